@@ -1,0 +1,264 @@
+// What a scene file may name: component types with their fields and callable operations,
+// records, enums and assets. Loading validates a file against it; controls' bindings and the
+// scenario runner's `call` invoke operations through it.
+//
+//   registry.Component<Button>("Button").Field("interactable", &Button::interactable);
+//   registry.Component<Menu>("Menu").Op("ShowHome", &Menu::ShowHome);
+#pragma once
+
+#include <any>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/listener_list.h"
+#include "scenes/asset_store.h"
+#include "scenes/value_type.h"
+
+namespace scenes {
+
+struct Operation {
+  std::string name;  // "Type.Op"
+  std::vector<const ValueType*> params;
+  std::function<void(engine::Component&, std::vector<std::any>&)> call;
+};
+
+struct FieldInfo {
+  const ValueType* type = nullptr;
+  std::function<void(engine::Component&, std::any&)> set;
+};
+
+struct ComponentType {
+  std::string name;
+  std::function<engine::Component&(engine::GameObject&)> add;
+  std::function<bool(const engine::Component&)> isInstance;
+  std::function<std::unique_ptr<engine::Component>()> create;  // for type checks only
+  std::map<std::string, FieldInfo, std::less<>> fields;
+  std::map<std::string, Operation, std::less<>> ops;
+};
+
+class Registry {
+ public:
+  Registry();
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
+  template <class T>
+  class ComponentBuilder {
+   public:
+    ComponentBuilder(Registry& r, ComponentType& t) : registry_(r), type_(t) {}
+    template <class M, class C>
+    ComponentBuilder& Field(std::string name, M C::*member) {
+      static_assert(std::is_base_of_v<C, T>);
+      type_.fields[std::move(name)] = FieldInfo{
+          &registry_.TypeOf<M>(), [member](engine::Component& c, std::any& v) {
+            static_cast<T&>(c).*member = std::any_cast<M>(std::move(v));
+          }};
+      return *this;
+    }
+    template <class R, class C, class... P>
+    ComponentBuilder& Op(std::string name, R (C::*fn)(P...)) {
+      static_assert(std::is_base_of_v<C, T>);
+      Operation op{type_.name + "." + name, {&registry_.TypeOf<std::decay_t<P>>()...}, {}};
+      op.call = [fn](engine::Component& c, std::vector<std::any>& args) {
+        CallWith(static_cast<T&>(c), fn, args, std::index_sequence_for<P...>{});
+      };
+      type_.ops[std::move(name)] = std::move(op);
+      return *this;
+    }
+
+   private:
+    template <class R, class C, class... P, size_t... I>
+    static void CallWith(T& target, R (C::*fn)(P...), std::vector<std::any>& args,
+                         std::index_sequence<I...>) {
+      (target.*fn)(std::any_cast<std::decay_t<P>>(std::move(args[I]))...);
+    }
+    Registry& registry_;
+    ComponentType& type_;
+  };
+
+  template <class T>
+  class RecordBuilder {
+   public:
+    RecordBuilder(Registry& r, ValueType& record) : registry_(r), record_(record) {}
+    template <class M>
+    RecordBuilder& Field(std::string name, M T::*member) {
+      registry_.AddRecordField(record_, std::move(name), registry_.TypeOf<M>(),
+                               [member](std::any& record, std::any& value) {
+                                 std::any_cast<T&>(record).*member =
+                                     std::any_cast<M>(std::move(value));
+                               });
+      return *this;
+    }
+
+   private:
+    Registry& registry_;
+    ValueType& record_;
+  };
+
+  template <class T>
+  ComponentBuilder<T> Component(std::string name) {
+    static_assert(std::is_base_of_v<engine::Component, T>);
+    auto& type = components_[name];
+    type.name = name;
+    type.add = [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<T>(); };
+    type.isInstance = [](const engine::Component& c) {
+      return dynamic_cast<const T*>(&c) != nullptr;
+    };
+    type.create = [] { return std::make_unique<T>(); };
+    componentByType_[typeid(T)] = &type;
+    return ComponentBuilder<T>(*this, type);
+  }
+
+  // A plain struct written as a JSON object of its fields; missing fields keep their default.
+  template <class T>
+  RecordBuilder<T> Record(std::string name) {
+    ValueType& record = AddRecord(typeid(T), std::move(name), [] { return std::any(T{}); });
+    return RecordBuilder<T>(*this, record);
+  }
+
+  template <class T>
+  void Enum(std::string name, std::vector<std::pair<std::string, T>> values) {
+    std::vector<std::pair<std::string, std::any>> anyValues;
+    for (auto& [text, value] : values) anyValues.emplace_back(text, std::any(value));
+    AddEnum(typeid(T), std::move(name), std::move(anyValues));
+  }
+
+  // Fields of type std::shared_ptr<const T> name a file under the assets folder.
+  template <class T>
+  void Asset(std::string name,
+             std::function<std::shared_ptr<const T>(const std::filesystem::path&, std::string&)>
+                 load) {
+    AssetStore::Loader loader = [load](const std::filesystem::path& p, std::string& error) {
+      return std::static_pointer_cast<const void>(load(p, error));
+    };
+    AddAsset(typeid(std::shared_ptr<const T>), typeid(T), std::move(name), std::move(loader),
+             [](std::shared_ptr<const void> p) {
+               return std::any(std::static_pointer_cast<const T>(std::move(p)));
+             });
+  }
+
+  // A value type written by hand (vectors of two numbers, colours...).
+  void Value(std::type_index type, ValueType value);
+
+  // The value type of T, composing vectors, references, handles and listener lists.
+  template <class T>
+  const ValueType& TypeOf() {
+    if (auto* known = Find(typeid(T))) return *known;
+    if constexpr (IsVector<T>::value) {
+      return AddVector(typeid(T), TypeOf<typename T::value_type>(), [] { return std::any(T{}); },
+                       [](std::any& list, std::any& item) {
+                         std::any_cast<T&>(list).push_back(
+                             std::any_cast<typename T::value_type>(std::move(item)));
+                       });
+    } else if constexpr (std::is_same_v<T, engine::GameObject*>) {
+      return AddObjectRef();
+    } else if constexpr (std::is_pointer_v<T>) {
+      using C = std::remove_cv_t<std::remove_pointer_t<T>>;
+      static_assert(std::is_base_of_v<engine::Component, C>, "unsupported pointer field");
+      return AddComponentRef(
+          typeid(T), typeid(C),
+          [](engine::Component* c) { return std::any(static_cast<T>(dynamic_cast<C*>(c))); },
+          [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
+    } else if constexpr (IsHandle<T>::value) {
+      using C = typename IsHandle<T>::Target;
+      if constexpr (std::is_same_v<C, engine::GameObject>) {
+        return AddObjectHandle();
+      } else {
+        return AddComponentRef(
+            typeid(T), typeid(C),
+            [](engine::Component* c) { return std::any(T(dynamic_cast<C*>(c))); },
+            [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
+      }
+    } else if constexpr (IsEvent<T>::value) {
+      return IsEvent<T>::Make(*this);
+    } else {
+      throw std::logic_error(std::string("no scene value type for ") + typeid(T).name());
+    }
+  }
+
+  const ComponentType* FindComponent(std::string_view name) const;
+  const ComponentType* FindComponent(std::type_index type) const;
+  // "Type.Op"
+  const Operation* FindOperation(std::string_view qualified) const;
+  const ComponentType* OwnerOf(const Operation& op) const;
+  // The first live, effectively active instance in the world, else the first live one.
+  engine::Component* FindInstance(const engine::World& world, const ComponentType& type) const;
+
+  // Calls op on target's instance of its type, or on the first live instance in the world;
+  // a call that finds none writes a log line and returns false.
+  bool Invoke(engine::World& world, const Operation& op, std::vector<std::any> args,
+              engine::GameObject* target = nullptr, bool targetGiven = false) const;
+
+  // Used by the listener-list value types.
+  const ValueType& AddBindings(std::type_index type, std::vector<const ValueType*> eventArgs,
+                               std::function<std::any(std::vector<std::function<void(
+                                                          std::vector<std::any>&)>>)>
+                                   makeEvent);
+
+ private:
+  template <class T>
+  struct IsVector : std::false_type {};
+  template <class U, class A>
+  struct IsVector<std::vector<U, A>> : std::true_type {};
+  template <class T>
+  struct IsHandle : std::false_type {};
+  template <class U>
+  struct IsHandle<engine::Handle<U>> : std::true_type {
+    using Target = U;
+  };
+  template <class T>
+  struct IsEvent : std::false_type {};
+  template <class... A>
+  struct IsEvent<engine::Event<A...>> : std::true_type {
+    static const ValueType& Make(Registry& r) {
+      using Calls = std::vector<std::function<void(std::vector<std::any>&)>>;
+      return r.AddBindings(typeid(engine::Event<A...>), {&r.TypeOf<std::decay_t<A>>()...},
+                           [](Calls calls) {
+                             engine::Event<A...> event;
+                             for (auto& call : calls) {
+                               event.AddListener([call](A... a) {
+                                 std::vector<std::any> extra{std::any(std::decay_t<A>(a))...};
+                                 call(extra);
+                               });
+                             }
+                             return std::any(std::move(event));
+                           });
+    }
+  };
+
+  const ValueType* Find(std::type_index type) const;
+  ValueType& Add(std::type_index type, ValueType value);
+  ValueType& AddRecord(std::type_index type, std::string name, std::function<std::any()> make);
+  void AddRecordField(ValueType& record, std::string name, const ValueType& type,
+                      std::function<void(std::any&, std::any&)> set);
+  void AddEnum(std::type_index type, std::string name,
+               std::vector<std::pair<std::string, std::any>> values);
+  void AddAsset(std::type_index valueType, std::type_index assetType, std::string name,
+                AssetStore::Loader loader,
+                std::function<std::any(std::shared_ptr<const void>)> wrap);
+  const ValueType& AddVector(std::type_index type, const ValueType& item,
+                             std::function<std::any()> makeEmpty,
+                             std::function<void(std::any&, std::any&)> append);
+  const ValueType& AddObjectRef();
+  const ValueType& AddObjectHandle();
+  const ValueType& AddComponentRef(std::type_index type, std::type_index target,
+                                   std::function<std::any(engine::Component*)> wrap,
+                                   std::function<bool(const engine::Component&)> isInstance);
+
+  std::map<std::type_index, std::unique_ptr<ValueType>> values_;
+  std::map<std::string, ComponentType, std::less<>> components_;
+  std::map<std::type_index, ComponentType*> componentByType_;
+  struct RecordFields;
+  std::map<const ValueType*, std::shared_ptr<RecordFields>> records_;
+};
+
+}  // namespace scenes

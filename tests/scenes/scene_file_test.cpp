@@ -1,0 +1,202 @@
+// Scene files: a good file builds the tree with its fields, references and bindings; every
+// kind of bad file fails with "FILE: /json/pointer: reason".
+#include "scenes/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Mood { Calm, Happy };
+struct Step {
+  float seconds = 0;
+  Mood mood = Mood::Calm;
+};
+struct Note {
+  std::string text;
+};
+
+class Probe : public engine::Component {
+ public:
+  float speed = 0;
+  int count = 0;
+  std::string label;
+  std::vector<Step> steps;
+  Probe* partner = nullptr;
+  engine::GameObject* target = nullptr;
+  std::shared_ptr<const Note> note;
+  engine::ListenerList onClick;
+  engine::Event<float> onValue;
+  std::vector<std::string> calls;
+
+  void Add(float amount) { calls.push_back("Add " + std::to_string(int(amount))); }
+  void Show(engine::GameObject* object, bool on) {
+    calls.push_back("Show " + object->name() + (on ? " on" : " off"));
+  }
+};
+
+class ScenesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tp_scenes_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "notes");
+    std::ofstream(root_ / "notes/hello.txt") << "hello";
+    registry_.Enum<Mood>("Mood", {{"calm", Mood::Calm}, {"happy", Mood::Happy}});
+    registry_.Record<Step>("Step").Field("seconds", &Step::seconds).Field("mood", &Step::mood);
+    registry_.Asset<Note>("note", [](const fs::path& p, std::string& error) {
+      std::ifstream in(p);
+      if (!in) {
+        error = "no such file";
+        return std::shared_ptr<const Note>();
+      }
+      std::string text;
+      std::getline(in, text);
+      return std::make_shared<const Note>(Note{text});
+    });
+    registry_.Component<Probe>("Probe")
+        .Field("speed", &Probe::speed)
+        .Field("count", &Probe::count)
+        .Field("label", &Probe::label)
+        .Field("steps", &Probe::steps)
+        .Field("partner", &Probe::partner)
+        .Field("target", &Probe::target)
+        .Field("note", &Probe::note)
+        .Field("onClick", &Probe::onClick)
+        .Field("onValue", &Probe::onValue)
+        .Op("Add", &Probe::Add)
+        .Op("Show", &Probe::Show);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Write(const std::string& text) {
+    std::ofstream(root_ / "scene.json") << text;
+    return "scene.json";
+  }
+  // The error a file gives, without its file-name prefix; empty when it loads.
+  std::string ErrorOf(const std::string& text) {
+    scenes::SceneFileSource source(registry_, root_, {});
+    try {
+      source.PrepareFile(Write(text), [](float) {});
+    } catch (const scenes::SceneError& e) {
+      std::string message = e.what();
+      std::string prefix = (root_ / "scene.json").string() + ": ";
+      EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+      return message.substr(prefix.size());
+    }
+    return "";
+  }
+
+  fs::path root_;
+  scenes::Registry registry_;
+};
+
+TEST_F(ScenesTest, BuildsTreeFieldsReferencesAndBindings) {
+  auto file = Write(R"({"objects": [
+    {"name": "Root", "survive": true, "components": [
+      {"type": "Probe", "speed": 2.5, "count": 3, "label": "hi", "note": "notes/hello.txt",
+       "steps": [{"seconds": 1}, {"seconds": 2, "mood": "happy"}],
+       "partner": "/Root/Kid", "target": "/Root/Kid",
+       "onClick": [{"call": "Probe.Add", "args": [4], "target": "/Root/Kid"},
+                   {"call": "Probe.Show", "args": ["/Root/Kid", true]}],
+       "onValue": [{"call": "Probe.Add"}]}],
+     "children": [{"name": "Kid", "active": false, "components": [{"type": "Probe"}]}]}]})");
+  engine::World world;
+  scenes::SceneFileSource source(registry_, root_, {{1, file}});
+  world.SetSceneSource(&source);
+  world.LoadScene(1);
+
+  auto* rootObject = world.Find("/Root");
+  auto* kidObject = world.Find("/Root/Kid");
+  ASSERT_TRUE(rootObject && kidObject);
+  EXPECT_TRUE(rootObject->survivesSceneChange());
+  EXPECT_FALSE(kidObject->activeSelf());
+  auto* probe = rootObject->GetComponent<Probe>();
+  auto* kid = kidObject->GetComponent<Probe>();
+  EXPECT_EQ(probe->speed, 2.5f);
+  EXPECT_EQ(probe->count, 3);
+  EXPECT_EQ(probe->label, "hi");
+  ASSERT_EQ(probe->steps.size(), 2u);
+  EXPECT_EQ(probe->steps[1].seconds, 2.0f);
+  EXPECT_EQ(probe->steps[1].mood, Mood::Happy);
+  EXPECT_EQ(probe->steps[0].mood, Mood::Calm);
+  EXPECT_EQ(probe->partner, kid);
+  EXPECT_EQ(probe->target, kidObject);
+  ASSERT_TRUE(probe->note);
+  EXPECT_EQ(probe->note->text, "hello");
+
+  probe->onClick.Invoke();
+  EXPECT_EQ(kid->calls, std::vector<std::string>{"Add 4"});
+  // Without a target the call reaches the first live, active instance.
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"Show Kid on"});
+  probe->onValue.Invoke(7.0f);
+  EXPECT_EQ(probe->calls.back(), "Add 7");
+}
+
+TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string error;
+  };
+  auto object = [](const std::string& probe) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Probe")" + probe + "}]}]}";
+  };
+  const std::string c = "/objects/0/components/0";
+  std::vector<Case> cases = {
+      {"malformed", "{\"objects\": [\n  {\"name\": }]}", "/: malformed JSON at line 2, column 12"},
+      {"not a scene", "[]", "/: expected {\"objects\": [...]}"},
+      {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       c + "/type: unknown component type 'Nope'"},
+      {"unknown field", object(R"(, "nope": 1)"), c + "/nope: unknown field 'nope' of Probe"},
+      {"wrong type", object(R"(, "speed": "fast")"), c + "/speed: expected a number"},
+      {"not whole", object(R"(, "count": 1.5)"), c + "/count: expected a whole number"},
+      {"record field", object(R"(, "steps": [{"seconds": 1}, {"mood": "sad"}])"),
+       c + "/steps/1/mood: expected one of: calm, happy"},
+      {"missing object", object(R"(, "target": "/Missing")"), c + "/target: no object at path '/Missing'"},
+      {"component missing", object(R"(, "partner": "/B")") + "", ""},
+      {"unknown operation", object(R"(, "onClick": [{"call": "Probe.Fly"}])"),
+       c + "/onClick/0/call: unknown operation 'Probe.Fly'"},
+      {"argument count", object(R"(, "onClick": [{"call": "Probe.Add", "args": [1, 2]}])"),
+       c + "/onClick/0/args: Probe.Add takes 1 argument(s), not 2"},
+      {"argument kind", object(R"(, "onClick": [{"call": "Probe.Show", "args": ["/A", 1]}])"),
+       c + "/onClick/0/args/1: expected true or false"},
+      {"event value kind", object(R"(, "onValue": [{"call": "Probe.Show", "args": ["/A"]}])"),
+       c + "/onValue/0: Probe.Show cannot take this control's value (number) as argument 2"},
+      {"missing asset", object(R"(, "note": "notes/gone.txt")"),
+       c + "/note: cannot read asset 'notes/gone.txt': no such file"},
+      {"asset outside", object(R"(, "note": "../secret.txt")"),
+       c + "/note: asset path '../secret.txt' must stay inside the assets folder"},
+      {"duplicate path", R"({"objects": [{"name": "A"}, {"name": "A"}]})",
+       "/objects/1/name: duplicate object path /A"},
+      {"nested survive", R"({"objects": [{"name": "A", "children": [{"name": "B", "survive": true}]}]})",
+       "/objects/0/children/0/survive: only a root object can survive"},
+  };
+  cases[8] = {"reference without component",
+              R"({"objects": [{"name": "A", "components": [{"type": "Probe", "partner": "/B"}]}, {"name": "B"}]})",
+              c + "/partner: the object at '/B' has no component of the kind needed"};
+  for (auto& test : cases) {
+    EXPECT_EQ(ErrorOf(test.json), test.error) << test.name;
+  }
+}
+
+TEST_F(ScenesTest, AsyncLoadOfABadFileFailsTheWorldWithoutBuilding) {
+  auto file = Write(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": true}]}]})");
+  engine::World world;
+  scenes::SceneFileSource source(registry_, root_, {{1, file}});
+  world.SetSceneSource(&source);
+  world.LoadSceneAsync(1);
+  for (int i = 0; i < 40 && !world.failure(); ++i) world.Frame();
+  ASSERT_TRUE(world.failure());
+  EXPECT_NE(world.failure()->find("/objects/0/components/0/speed: expected a number"),
+            std::string::npos);
+  EXPECT_EQ(world.Find("/A"), nullptr);
+}
+
+}  // namespace
