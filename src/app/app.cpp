@@ -1,0 +1,124 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/platform_services.h"
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "scenes/scene_file.h"
+#include "scenes/scene_types.h"
+
+namespace app {
+
+namespace {
+constexpr int kShotWidth = 540;
+constexpr int kShotHeight = 960;
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+  // Scene objects (sources, widgets) go before the services they use.
+  if (world_) world_->SetSceneSource(nullptr);
+  world_.reset();
+  services_.reset();
+}
+
+bool App::OpenTrace(std::string& error) {
+  if (!options_.traceFile.empty()) {
+    traceFile_.reset(std::fopen(options_.traceFile.c_str(), "w"));
+    if (!traceFile_) {
+      error = "--trace-file: cannot write " + options_.traceFile;
+      return false;
+    }
+  }
+  std::FILE* out = traceFile_ ? traceFile_.get() : stdout;
+  if (options_.headless || options_.trace || traceFile_) {
+    world_->trace().AddSink([out](const engine::TraceLine& line) {
+      std::string text = line.Format();
+      text += '\n';
+      std::fwrite(text.data(), 1, text.size(), out);
+    });
+  }
+  return true;
+}
+
+int App::Start() {
+  registry_ = std::make_unique<scenes::Registry>();
+  scenes::RegisterSceneTypes(*registry_);
+  std::unique_ptr<engine::FrameClock> clock;
+  if (options_.headless) clock = std::make_unique<engine::FixedStepClock>(options_.step);
+  else clock = std::make_unique<engine::WallClock>();
+  world_ = std::make_unique<engine::World>(std::move(clock));
+  std::string error;
+  if (!OpenTrace(error)) {
+    std::cerr << "tinyphone: " << error << "\n";
+    return 2;
+  }
+  host_.world = world_.get();
+  host_.registry = registry_.get();
+  host_.step = options_.step;
+  host_.frame = [this] { world_->Frame(); };
+  host_.screenshotDir = options_.screenshots;
+  host_.screenshot = [this](const std::string& path, std::string& e) { return Screenshot(path, e); };
+  if (!options_.screenshots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.screenshots, ec);
+    if (ec) {
+      std::cerr << "tinyphone: --screenshots: cannot create " << options_.screenshots << ": "
+                << ec.message() << "\n";
+      return 2;
+    }
+  }
+  services_ = std::make_unique<PlatformServices>(*world_, options_, host_);
+  if (auto problem = services_->Open(); !problem.empty()) {
+    std::cerr << "tinyphone: " << problem << "\n";
+    return 2;
+  }
+  scenes_ = std::make_unique<scenes::SceneFileSource>(
+      *registry_, options_.assets, std::map<int, std::string>{{0, "scenes/boot.json"},
+                                                               {1, "scenes/phone.json"}});
+  world_->SetSceneSource(scenes_.get());
+  try {
+    world_->LoadScene(0);
+  } catch (const std::exception& e) {
+    std::cerr << "tinyphone: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+bool App::Screenshot(const std::string& path, std::string& error) {
+  if (!offscreen_) {
+    offscreen_ = render::Renderer::CreateOffscreen(kShotWidth, kShotHeight, &error);
+    if (!offscreen_) return false;
+  }
+  offscreen_->Draw(*world_);
+  return offscreen_->SavePng(path, &error);
+}
+
+int App::RunHeadless() {
+  std::string file = options_.scenario;
+  if (file.empty()) file = (std::filesystem::path(options_.assets) / "scenarios/tour.scn").string();
+  std::set<std::string> available;
+  for (auto& [key, handler] : host_.handlers) available.insert(key);
+  std::string error;
+  auto scenario = ReadScenario(file, *registry_, available, error);
+  if (!scenario) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  ScenarioRunner runner(host_);
+  int code = runner.Run(*scenario);
+  if (auto problem = services_->Close(); !problem.empty()) {
+    std::cerr << "tinyphone: " << problem << "\n";
+    return 2;
+  }
+  if (traceFile_) std::fflush(traceFile_.get());
+  std::fflush(stdout);
+  return code;
+}
+
+}  // namespace app

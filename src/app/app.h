@@ -1,0 +1,57 @@
+// The running app: one world with the platform services of the chosen backends, the registry
+// of scene types, the scene files, and the scenario host that automation drives it through.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/scenario_runner.h"
+
+namespace engine {
+class World;
+}
+namespace scenes {
+class Registry;
+class SceneFileSource;
+}  // namespace scenes
+namespace render {
+class Renderer;
+}
+
+namespace app {
+
+class PlatformServices;
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+
+  // Sets up the services and loads the boot scene. 0, or 2 with a one-line message printed.
+  int Start();
+  // Headless: the scenario (or the tour) on the fixed-step clock.
+  int RunHeadless();
+  // The window; returns when the user closes it (or the app quits itself).
+  int RunDesktop();
+
+  engine::World& world() { return *world_; }
+  const scenes::Registry& registry() const { return *registry_; }
+  RunnerHost& host() { return host_; }
+  const Options& options() const { return options_; }
+
+ private:
+  bool Screenshot(const std::string& path, std::string& error);
+  bool OpenTrace(std::string& error);
+
+  Options options_;
+  std::unique_ptr<scenes::Registry> registry_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<scenes::SceneFileSource> scenes_;
+  std::unique_ptr<PlatformServices> services_;
+  std::unique_ptr<render::Renderer> offscreen_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, &std::fclose};
+  RunnerHost host_;
+};
+
+}  // namespace app

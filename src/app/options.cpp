@@ -1,0 +1,77 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace app {
+
+const std::set<std::string>& SimulatedKinds() {
+  static const std::set<std::string> kinds = {"net",    "audio",  "permission", "battery",
+                                              "clock",  "ads",    "camera",     "mic",
+                                              "gallery", "url"};
+  return kinds;
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return std::string(xdg) + "/tinyphone";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::string(home) + "/.local/share/tinyphone";
+  }
+  return ".tinyphone";
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
+  CLI::App cli{"Tinyphone: a pretend smartphone for small children.", "tinyphone"};
+  cli.set_version_flag("--version", std::string("tinyphone ") + TINYPHONE_VERSION);
+  cli.add_flag("--headless", o.headless, "run without a window, on a fixed-step clock");
+  cli.add_option("--scenario", o.scenario, "play this scenario file (implies --headless)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--screenshots", o.screenshots, "folder that `screenshot` commands write to");
+  cli.add_flag("--trace", o.trace, "print the trace of observable events");
+  cli.add_option("--trace-file", o.traceFile, "write the trace to this file instead");
+  cli.add_option("--step", o.step, "seconds per frame of the headless clock")
+      ->check(CLI::Range(1e-4, 1.0));
+  cli.add_option("--data-dir", o.dataDir, "folder for preferences and keys");
+  cli.add_option("--assets", o.assets, "folder of scenes, sprites and sounds")
+      ->check(CLI::ExistingDirectory);
+  cli.add_flag("--fullscreen", o.fullscreen, "kiosk mode: fullscreen, closing does not quit");
+  std::string sim;
+  cli.add_option("--sim", sim, "comma-separated kinds to simulate in the window: net, audio, "
+                                "permission, battery, clock, ads, camera, mic, gallery, url, all");
+  cli.add_option("--seed", o.seed, "seed of the app's random numbers");
+  cli.add_option("--audio-out", o.audioOut, "headless: write what was heard to this WAV file");
+  cli.add_option("--probe-url", o.probeUrl, "connectivity probe endpoint (http://host/path)");
+  cli.add_option("--culture", o.culture, "culture for dates, times and numbers, e.g. de-DE");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "tinyphone: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  std::stringstream kinds(sim);
+  for (std::string kind; std::getline(kinds, kind, ',');) {
+    if (kind.empty()) continue;
+    if (kind == "all") {
+      o.sim = SimulatedKinds();
+    } else if (!SimulatedKinds().contains(kind)) {
+      std::cerr << "tinyphone: --sim: unknown kind '" << kind << "' (see --help)\n";
+      return 2;
+    } else {
+      o.sim.insert(kind);
+    }
+  }
+  if (!o.scenario.empty()) o.headless = true;
+  // Headless runs without a data folder keep their store in memory.
+  if (o.dataDir.empty() && !o.headless) o.dataDir = DefaultDataDir();
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The command line of tinyphone: what to run (window, headless, a scenario) and with which
+// backends, folders and clock.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string scenario;     // empty: none
+  std::string screenshots;  // folder for `screenshot` commands
+  bool trace = false;
+  std::string traceFile;
+  double step = 1.0 / 60;
+  std::string dataDir;  // empty: the user's XDG data folder (headless: in memory)
+  std::string assets = TINYPHONE_ASSETS;
+  bool fullscreen = false;
+  std::set<std::string> sim;  // kinds whose simulated service the window uses
+  uint64_t seed = 1;
+  std::string audioOut;  // headless: write the mix as WAV here
+  std::string probeUrl;  // empty: the boot scene's setting
+  std::string culture;   // empty: the environment's locale
+};
+
+// The kinds of platform service that have a simulated stand-in.
+const std::set<std::string>& SimulatedKinds();
+
+// Parses argv. Returns an exit code when the process should end at once (--help, --version:
+// 0; a bad value: 2, with the message already printed).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& options);
+
+// The user's data folder for tinyphone ($XDG_DATA_HOME/tinyphone, else ~/.local/share/...).
+std::string DefaultDataDir();
+
+}  // namespace app

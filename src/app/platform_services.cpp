@@ -1,0 +1,200 @@
+#include "app/platform_services.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/audio/audio_system.h"
+#include "platform/audio/null_output_device.h"
+#include "platform/audio/sdl_output_device.h"
+#include "platform/device/battery.h"
+#include "platform/device/culture.h"
+#include "platform/device/desktop_url_opener.h"
+#include "platform/device/device_clock.h"
+#include "platform/device/device_log.h"
+#include "platform/device/memory_preferences.h"
+#include "platform/device/random.h"
+#include "platform/device/secure_key_store.h"
+#include "platform/device/simulated_permission_service.h"
+#include "platform/device/simulated_url_opener.h"
+#include "platform/device/sqlite_preferences.h"
+#include "platform/engine/world.h"
+
+namespace app {
+
+PlatformServices::PlatformServices(engine::World& world, const Options& options, RunnerHost& host)
+    : world_(world), options_(options), host_(host) {}
+
+PlatformServices::~PlatformServices() {
+  if (audio_) audio_->SetDevice(nullptr);  // close the sound card before the sources go
+}
+
+bool PlatformServices::Simulated(const std::string& kind) const {
+  return options_.headless || options_.sim.contains(kind);
+}
+
+std::string PlatformServices::Open() {
+  log_ = std::make_unique<device::DeviceLog>(world_.trace(), !options_.headless);
+  world_.services().Provide(log_.get());
+  if (auto error = OpenDevice(); !error.empty()) return error;
+  if (auto error = OpenAudio(); !error.empty()) return error;
+  AddHandlers();
+  return "";
+}
+
+std::string PlatformServices::OpenAudio() {
+  audio_ = std::make_unique<audio::AudioSystem>(world_);
+  if (!Simulated("audio")) {
+    std::string error;
+    if (auto device = audio::SdlOutputDevice::Open(audio_->mixer(), error)) {
+      audio_->SetDevice(std::move(device));
+    } else {
+      log_->Write("no sound card (" + error + "): playing silently");
+    }
+  }
+  if (!options_.audioOut.empty()) {
+    auto* null = audio_->nullDevice();
+    if (!null) return "--audio-out: only a headless run (or --sim audio) can record its sound";
+    std::string error;
+    if (!null->RecordTo(options_.audioOut, audio::WavEncoding::Pcm16, error)) {
+      return "--audio-out: " + error;
+    }
+  }
+  return "";
+}
+
+std::string PlatformServices::OpenDevice() {
+  auto logger = [this](std::string line) { log_->Write(line); };
+  engine::Trace* trace = &world_.trace();
+  // A headless run without a data folder keeps its store in memory, so runs repeat exactly.
+  try {
+    if (options_.headless && options_.dataDir.empty()) {
+      preferences_ = std::make_unique<device::MemoryPreferences>(trace);
+      keys_ = std::make_unique<device::SecureKeyStore>(device::SecureKeyStore::InMemory());
+    } else {
+      preferences_ = std::make_unique<device::SqlitePreferences>(options_.dataDir, logger, trace);
+      keys_ = std::make_unique<device::SecureKeyStore>(
+          std::filesystem::path(options_.dataDir) / "keys", logger);
+    }
+  } catch (const std::exception& e) {
+    return std::string("data folder: ") + e.what();
+  }
+  world_.services().Provide<device::Preferences>(preferences_.get());
+  world_.services().Provide(keys_.get());
+
+  std::optional<std::string> explicitCulture;
+  if (!options_.culture.empty()) explicitCulture = options_.culture;
+  else if (options_.headless) explicitCulture = "en-US";
+  if (auto error = SetCulture(device::Culture::ResolveName(explicitCulture, logger)); !error.empty()) {
+    return "--culture: " + error;
+  }
+
+  if (Simulated("clock")) {
+    auto clock = std::make_unique<device::SimulatedDeviceClock>(
+        device::SimulatedDeviceClock::kDefaultStart);
+    world_.AddTicker(clock.get());
+    clock_ = std::move(clock);
+  } else {
+    clock_ = std::make_unique<device::SystemDeviceClock>();
+  }
+  world_.services().Provide<device::DeviceClock>(clock_.get());
+
+  if (Simulated("battery")) battery_ = std::make_unique<device::SimulatedBattery>();
+  else battery_ = std::make_unique<device::SystemBattery>();
+  world_.services().Provide<device::Battery>(battery_.get());
+
+  // The window's own permission dialog comes with the settings page; until then the window
+  // answers as the simulated service does (everything granted).
+  permissions_ = std::make_unique<device::SimulatedPermissionService>(trace);
+  world_.AddTicker(permissions_.get());
+  world_.services().Provide<device::PermissionService>(permissions_.get());
+
+  if (Simulated("url")) urls_ = std::make_unique<device::SimulatedUrlOpener>(trace, logger);
+  else urls_ = std::make_unique<device::DesktopUrlOpener>(trace, logger);
+  world_.services().Provide<device::UrlOpener>(urls_.get());
+
+  random_ = std::make_unique<device::Random>(
+      options_.headless ? device::Random(options_.seed) : device::Random::FromEntropy());
+  world_.services().Provide(random_.get());
+  return "";
+}
+
+std::string PlatformServices::SetCulture(const std::string& name) {
+  try {
+    culture_ = std::make_unique<device::Culture>(name);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  world_.services().Provide(culture_.get());
+  return "";
+}
+
+std::string PlatformServices::Close() {
+  if (audio_ && audio_->nullDevice() && !options_.audioOut.empty()) {
+    std::string error;
+    if (!audio_->nullDevice()->FinishRecording(error)) return "--audio-out: " + error;
+  }
+  return "";
+}
+
+void PlatformServices::AddHandlers() {
+  auto& h = host_.handlers;
+  if (auto* battery = dynamic_cast<device::SimulatedBattery*>(battery_.get())) {
+    h["battery"] = [battery](const Command& c) {
+      battery->SetLevel(std::stof(c.args[0]));
+      return StepResult::Pass();
+    };
+  }
+  if (auto* clock = dynamic_cast<device::SimulatedDeviceClock*>(clock_.get())) {
+    h["clock"] = [clock](const Command& c) {
+      try {
+        clock->Set(c.args[0]);
+      } catch (const std::exception& e) {
+        return StepResult::Break(e.what());
+      }
+      return StepResult::Pass();
+    };
+  }
+  h["culture"] = [this](const Command& c) {
+    auto error = SetCulture(c.args[0]);
+    return error.empty() ? StepResult::Pass() : StepResult::Break(error);
+  };
+  if (auto* permissions = dynamic_cast<device::SimulatedPermissionService*>(permissions_.get())) {
+    h["permission"] = [permissions](const Command& c) {
+      permissions->SetAnswer(c.args[0], *device::ParsePermissionAnswer(c.args[1]));
+      return StepResult::Pass();
+    };
+  }
+  h["expect pref"] = [this](const Command& c) {
+    const std::string& key = c.args[1];
+    const std::string& want = c.args[2];
+    auto value = preferences_->Find(key);
+    std::string found = "missing";
+    bool same = false;
+    if (value) {
+      if (auto* i = std::get_if<int>(&*value)) {
+        found = std::to_string(*i);
+        same = found == want;
+      } else if (auto* f = std::get_if<float>(&*value)) {
+        std::ostringstream out;
+        out << *f;
+        found = out.str();
+        char* end = nullptr;
+        double w = std::strtod(want.c_str(), &end);
+        same = !want.empty() && *end == '\0' && std::abs(w - *f) <= 1e-4;
+      } else {
+        found = std::get<std::string>(*value);
+        if (key == device::Preferences::kProtectedKey && keys_->IsProtected(found)) {
+          found = keys_->Unprotect(found).value_or("<undecryptable>");
+        }
+        same = found == want;
+      }
+    } else {
+      same = want == "missing";
+    }
+    if (same) return StepResult::Pass();
+    if (key == device::Preferences::kProtectedKey && value) found = "another value";
+    return StepResult::Fail("expected pref " + key + " " + want + ", found " + found);
+  };
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+// The platform services one run uses, desktop or simulated per kind, put into the world's
+// services; each simulated one also answers its scenario commands.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/scenario_runner.h"
+
+namespace engine {
+class World;
+}
+namespace audio {
+class AudioSystem;
+}
+namespace device {
+class Battery;
+class Culture;
+class DeviceClock;
+class DeviceLog;
+class PermissionService;
+class Preferences;
+class Random;
+class SecureKeyStore;
+class UrlOpener;
+}  // namespace device
+
+namespace app {
+
+class PlatformServices {
+ public:
+  PlatformServices(engine::World& world, const Options& options, RunnerHost& host);
+  ~PlatformServices();
+
+  // Opens what needs opening (the data folder, the sound card). Empty, or the one-line reason.
+  std::string Open();
+  // At the end of a run: finishes what must be written (the --audio-out file).
+  std::string Close();
+
+  // Headless runs simulate every kind; the window those named by --sim.
+  bool Simulated(const std::string& kind) const;
+
+ private:
+  std::string OpenAudio();
+  std::string OpenDevice();
+  std::string SetCulture(const std::string& name);
+  void AddHandlers();
+
+  engine::World& world_;
+  const Options& options_;
+  RunnerHost& host_;
+  std::unique_ptr<device::DeviceLog> log_;
+  std::unique_ptr<audio::AudioSystem> audio_;
+  std::unique_ptr<device::Preferences> preferences_;
+  std::unique_ptr<device::SecureKeyStore> keys_;
+  std::unique_ptr<device::Culture> culture_;
+  std::unique_ptr<device::DeviceClock> clock_;
+  std::unique_ptr<device::Battery> battery_;
+  std::unique_ptr<device::PermissionService> permissions_;
+  std::unique_ptr<device::UrlOpener> urls_;
+  std::unique_ptr<device::Random> random_;
+};
+
+}  // namespace app

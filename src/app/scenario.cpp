@@ -1,0 +1,270 @@
+#include "app/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "scenes/registry.h"
+
+namespace app {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+bool IsNumber(const std::string& s, double* out = nullptr) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  if (out) *out = v;
+  return true;
+}
+
+bool IsWhole(const std::string& s) {
+  long long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && v >= 0;
+}
+
+std::string OneOf(const std::string& word, std::initializer_list<const char*> choices) {
+  std::string list;
+  for (auto* c : choices) {
+    if (word == c) return "";
+    list += (list.empty() ? "" : "|") + std::string(c);
+  }
+  return "expected " + list + ", not '" + word + "'";
+}
+
+std::string Count(const Words& a, size_t min, size_t max, const char* usage) {
+  if (a.size() < min || a.size() > max) return std::string("usage: ") + usage;
+  return "";
+}
+
+bool IsColor(const std::string& s) {
+  if (s == "white" || s == "green" || s == "red" || s == "yellow") return true;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == ',') {
+      parts.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (parts.size() != 4) return false;
+  for (auto& p : parts) {
+    if (!IsNumber(p)) return false;
+  }
+  return true;
+}
+
+// Checks a command's words; returns the reason it is wrong, or empty.
+std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
+  const Words& a = c.args;
+  const std::string& n = c.name;
+  double x = 0;
+  if (n == "net") {
+    if (auto e = Count(a, 1, 1, "net connected|no-dns|walled-garden|pending|timeout"); !e.empty()) return e;
+    return OneOf(a[0], {"connected", "no-dns", "walled-garden", "pending", "timeout"});
+  }
+  if (n == "permission") {
+    if (auto e = Count(a, 2, 2, "permission NAME granted|denied|should-ask"); !e.empty()) return e;
+    return OneOf(a[1], {"granted", "denied", "should-ask"});
+  }
+  if (n == "battery") {
+    if (a.size() != 1 || !IsNumber(a[0], &x) || !((x >= 0 && x <= 1) || x == -1)) {
+      return "usage: battery LEVEL (0 to 1, or -1 for unknown)";
+    }
+    return "";
+  }
+  if (n == "culture") return Count(a, 1, 1, "culture NAME");
+  if (n == "clock") {
+    static const std::regex pattern(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})");
+    if (a.size() != 1 || !std::regex_match(a[0], pattern)) return "usage: clock YYYY-MM-DDTHH:MM:SS";
+    return "";
+  }
+  if (n == "timescale") {
+    if (a.size() != 1 || !IsNumber(a[0], &x) || x < 0) return "usage: timescale X (0 or more)";
+    return "";
+  }
+  if (n == "ads") {
+    if (auto e = Count(a, 3, 3, "ads NETWORK KIND fill|nofill"); !e.empty()) return e;
+    std::string e = OneOf(a[0], {"admob", "videoads", "startapp"});
+    if (e.empty() && a[0] == "videoads") e = OneOf(a[1], {"video", "rewarded"});
+    if (e.empty() && a[0] == "admob") e = OneOf(a[1], {"interstitial", "rewarded", "banner"});
+    if (e.empty() && a[0] == "startapp") {
+      e = OneOf(a[1], {"interstitial", "rewarded", "banner", "splash"});
+    }
+    return e.empty() ? OneOf(a[2], {"fill", "nofill"}) : e;
+  }
+  if (n == "camera") {
+    if (a.empty()) return "usage: camera NAME [front] [WxH] [rotation=DEG] [mirrored]";
+    static const std::regex size(R"(\d+x\d+)"), rotation(R"(rotation=-?\d+)");
+    for (size_t i = 1; i < a.size(); ++i) {
+      if (a[i] != "front" && a[i] != "mirrored" && !std::regex_match(a[i], size) &&
+          !std::regex_match(a[i], rotation)) {
+        return "camera: unknown option '" + a[i] + "'";
+      }
+    }
+    return "";
+  }
+  if (n == "mic") {
+    if (a.size() != 1 || !a[0].ends_with(".wav")) return "usage: mic FILE.wav";
+    return "";
+  }
+  if (n == "gallery") return a.size() == 1 ? OneOf(a[0], {"fail", "ok"}) : "usage: gallery fail|ok";
+  if (n == "wait") {
+    if (a.size() != 1 || !IsNumber(a[0], &x) || x < 0) return "usage: wait SECONDS";
+    return "";
+  }
+  if (n == "frames") return a.size() == 1 && IsWhole(a[0]) ? "" : "usage: frames N";
+  if (n == "key") return a.size() == 1 ? OneOf(a[0], {"left", "right"}) : "usage: key left|right";
+  if (n == "call") {
+    if (a.empty()) return "usage: call CLASS.OPERATION [ARG...]";
+    const scenes::Operation* op = registry.FindOperation(a[0]);
+    if (!op) return "unknown operation '" + a[0] + "'";
+    if (a.size() - 1 != op->params.size()) {
+      return a[0] + " takes " + std::to_string(op->params.size()) + " argument(s), not " +
+             std::to_string(a.size() - 1);
+    }
+    return "";
+  }
+  if (n == "tap") return Count(a, 1, 1, "tap NAME");
+  if (n == "ad") {
+    return a.size() == 1 ? OneOf(a[0], {"close", "finish", "skip", "fail", "click"})
+                         : "usage: ad close|finish|skip|fail|click";
+  }
+  if (n == "speech") {
+    return a.size() == 1 ? OneOf(a[0], {"begin", "end", "played"}) : "usage: speech begin|end|played";
+  }
+  if (n == "video") {
+    return a.size() == 1 ? OneOf(a[0], {"started", "paused", "finished"})
+                         : "usage: video started|paused|finished";
+  }
+  if (n == "screenshot") {
+    if (a.size() != 1 || !a[0].ends_with(".png") || a[0].find('/') != std::string::npos ||
+        a[0] == ".png" || a[0].starts_with(".")) {
+      return "usage: screenshot NAME.png (a plain file name)";
+    }
+    return "";
+  }
+  if (n == "expect") {
+    if (a.empty()) return "usage: expect active|flag|text|color|fill|listeners|pref|trace|no-trace ...";
+    const std::string& what = a[0];
+    auto isBool = [](const std::string& s) { return s == "true" || s == "false"; };
+    if (what == "active") {
+      return a.size() == 3 && isBool(a[2]) ? "" : "usage: expect active NAME true|false";
+    }
+    if (what == "flag") {
+      return a.size() == 4 && isBool(a[3]) ? "" : "usage: expect flag NAME FLAG true|false";
+    }
+    if (what == "text") return a.size() == 3 ? "" : "usage: expect text NAME \"TEXT\"";
+    if (what == "color") {
+      return a.size() == 3 && IsColor(a[2]) ? "" : "usage: expect color NAME white|green|red|yellow|R,G,B,A";
+    }
+    if (what == "fill") return a.size() == 3 && IsNumber(a[2]) ? "" : "usage: expect fill NAME X";
+    if (what == "listeners") {
+      if (a.size() != 3 || !IsWhole(a[2])) return "usage: expect listeners left|right N";
+      return OneOf(a[1], {"left", "right"});
+    }
+    if (what == "pref") return a.size() == 3 ? "" : "usage: expect pref KEY VALUE|missing";
+    if (what == "trace" || what == "no-trace") {
+      return a.size() == 2 ? "" : "usage: expect " + what + " \"TEXT\"";
+    }
+    return "unknown check '" + what + "'";
+  }
+  return "unknown command '" + n + "'";
+}
+
+}  // namespace
+
+std::string Command::Key() const {
+  if ((name == "expect" || name == "ad") && !args.empty()) return name + " " + args[0];
+  return name;
+}
+
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      std::string word;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+          word += line[i + 1];
+          i += 2;
+        } else if (line[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        } else {
+          word += line[i++];
+        }
+      }
+      if (!closed) {
+        error = "a quoted argument is not closed";
+        return false;
+      }
+      words.push_back(std::move(word));
+    } else {
+      size_t start = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+      words.push_back(line.substr(start, i - start));
+    }
+  }
+  return true;
+}
+
+std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Registry& registry,
+                                     const std::set<std::string>& available, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file + ": cannot read the scenario file";
+    return std::nullopt;
+  }
+  Scenario scenario{file, {}};
+  std::string text;
+  int number = 0;
+  static const std::set<std::string> builtIn = {
+      "wait", "frames", "timescale", "call", "tap", "screenshot", "expect active", "expect flag",
+      "expect text", "expect color", "expect fill", "expect trace", "expect no-trace"};
+  while (std::getline(in, text)) {
+    ++number;
+    std::vector<std::string> words;
+    std::string reason;
+    if (!SplitWords(text, words, reason)) {
+      error = file + ":" + std::to_string(number) + ": " + reason;
+      return std::nullopt;
+    }
+    if (words.empty()) continue;
+    Command command{number, words[0], {words.begin() + 1, words.end()}};
+    reason = CheckArgs(command, registry);
+    if (reason.empty() && !builtIn.contains(command.Key()) && !available.contains(command.Key())) {
+      reason = command.Key() + ": not available";
+    }
+    if (!reason.empty()) {
+      error = file + ":" + std::to_string(number) + ": " + reason;
+      return std::nullopt;
+    }
+    if (command.name == "mic") {
+      auto path = std::filesystem::path(file).parent_path() / command.args[0];
+      if (!std::filesystem::exists(command.args[0]) && std::filesystem::exists(path)) {
+        command.args[0] = path.string();
+      }
+    }
+    scenario.commands.push_back(std::move(command));
+  }
+  return scenario;
+}
+
+}  // namespace app

@@ -1,0 +1,183 @@
+#include "app/scenario_runner.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "platform/engine/world.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scenes/registry.h"
+
+namespace app {
+
+namespace {
+
+std::string Show(bool b) { return b ? "true" : "false"; }
+
+std::string Show(const ui::Color& c) {
+  std::ostringstream out;
+  out << c.r << "," << c.g << "," << c.b << "," << c.a;
+  return out.str();
+}
+
+ui::Color ColorNamed(const std::string& s) {
+  if (s == "white") return ui::Color::White;
+  if (s == "green") return ui::Color::Green;
+  if (s == "red") return ui::Color::Red;
+  if (s == "yellow") return ui::Color::Yellow;
+  ui::Color c;
+  std::stringstream in(s);
+  char comma;
+  in >> c.r >> comma >> c.g >> comma >> c.b >> comma >> c.a;
+  return c;
+}
+
+}  // namespace
+
+int ScenarioRunner::Run(const Scenario& scenario) {
+  host_.world->trace().KeepLines(true);
+  for (const Command& command : scenario.commands) {
+    StepResult result = RunCommand(command);
+    if (result.kind == StepResult::Ok) continue;
+    std::cerr << scenario.file << ":" << command.line << ": " << result.message << "\n";
+    return result.kind == StepResult::Failed ? 1 : 2;
+  }
+  return 0;
+}
+
+StepResult ScenarioRunner::RunCommand(const Command& c) {
+  const auto& a = c.args;
+  if (c.name == "wait") {
+    double seconds = std::stod(a[0]);
+    double step = host_.step;
+    return RunFrames(static_cast<long>(std::ceil(seconds / step - 1e-9)));
+  }
+  if (c.name == "frames") return RunFrames(std::stol(a[0]));
+  if (c.name == "timescale") {
+    host_.world->SetTimeScale(std::stod(a[0]));
+    return StepResult::Pass();
+  }
+  if (c.name == "call") return Call(c);
+  if (c.name == "tap") return Tap(c);
+  if (c.name == "screenshot") return Screenshot(c);
+  if (auto it = host_.handlers.find(c.Key()); it != host_.handlers.end()) return it->second(c);
+  if (c.name == "expect") return Expect(c);
+  return StepResult::Break(c.Key() + ": not available");
+}
+
+StepResult ScenarioRunner::RunFrames(long frames) {
+  for (long i = 0; i < frames; ++i) {
+    host_.frame();
+    if (auto& failure = host_.world->failure()) return StepResult::Break(*failure);
+  }
+  return StepResult::Pass();
+}
+
+StepResult ScenarioRunner::Tap(const Command& c) {
+  scenes::RuntimeContext ctx{*host_.world, *host_.registry};
+  engine::GameObject* object = ctx.FindObject(c.args[0]);
+  if (!object) return StepResult::Break("tap: no object named '" + c.args[0] + "'");
+  auto* button = object->GetComponent<ui::Button>();
+  if (!button) return StepResult::Break("tap: '" + c.args[0] + "' is not a button");
+  // A finger lands on the button's middle; whatever is drawn above it there takes the touch.
+  auto* rect = object->GetComponent<ui::RectTransform>();
+  if (!button->IsActiveAndAlive() || !button->interactable) return StepResult::Pass();
+  if (!rect) {
+    button->Click();
+    return StepResult::Pass();
+  }
+  if (ui::HitTest(*host_.world, rect->CanvasRect().Center()) == button) button->Click();
+  return StepResult::Pass();
+}
+
+StepResult ScenarioRunner::Call(const Command& c) {
+  const scenes::Registry& registry = *host_.registry;
+  const scenes::Operation* op = registry.FindOperation(c.args[0]);
+  scenes::RuntimeContext ctx{*host_.world, registry};
+  std::vector<std::any> args;
+  for (size_t i = 0; i < op->params.size(); ++i) {
+    const scenes::ValueType* type = op->params[i];
+    std::string error;
+    std::optional<std::any> value;
+    if (type->parse) value = type->parse(c.args[i + 1], ctx, error);
+    else error = "a " + type->name + " cannot be written here";
+    if (!value) {
+      return StepResult::Break("call " + c.args[0] + ": argument " + std::to_string(i + 1) +
+                               ": " + error);
+    }
+    args.push_back(std::move(*value));
+  }
+  if (!registry.Invoke(*host_.world, *op, std::move(args))) {
+    return StepResult::Fail("call " + c.args[0] + ": no live object to call");
+  }
+  return StepResult::Pass();
+}
+
+StepResult ScenarioRunner::Screenshot(const Command& c) {
+  if (host_.screenshotDir.empty()) return StepResult::Pass();
+  std::string error;
+  std::filesystem::path path = std::filesystem::path(host_.screenshotDir) / c.args[0];
+  if (!host_.screenshot || !host_.screenshot(path.string(), error)) {
+    return StepResult::Break("screenshot " + path.string() + ": " + error);
+  }
+  return StepResult::Pass();
+}
+
+StepResult ScenarioRunner::Expect(const Command& c) {
+  const auto& a = c.args;
+  const std::string& what = a[0];
+  if (what == "trace" || what == "no-trace") {
+    auto lines = host_.world->trace().Lines();
+    for (size_t i = traceCursor_; i < lines.size(); ++i) {
+      if (lines[i].Format().find(a[1]) == std::string::npos) continue;
+      if (what == "no-trace") return StepResult::Fail("expected no trace line with \"" + a[1] + "\", found: " + lines[i].Format());
+      traceCursor_ = i + 1;
+      return StepResult::Pass();
+    }
+    if (what == "trace") return StepResult::Fail("expected a trace line with \"" + a[1] + "\", found none since the last match");
+    return StepResult::Pass();
+  }
+  scenes::RuntimeContext ctx{*host_.world, *host_.registry};
+  engine::GameObject* object = ctx.FindObject(a[1]);
+  std::string expected = "expected " + what + " " + a[1];
+  if (!object) return StepResult::Fail(expected + ", found no object named '" + a[1] + "'");
+  if (what == "active") {
+    bool want = a[2] == "true";
+    if (object->activeInHierarchy() == want) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " + Show(object->activeInHierarchy()));
+  }
+  if (what == "flag") {
+    auto* animator = object->GetComponent<ui::Animator>();
+    if (!animator) return StepResult::Fail(expected + ", found no animation state machine on it");
+    bool value = animator->GetBool(a[2]);
+    if (value == (a[3] == "true")) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + " " + a[3] + ", found " + Show(value));
+  }
+  if (what == "text") {
+    auto* text = object->GetComponent<ui::Text>();
+    if (!text) return StepResult::Fail(expected + ", found no text label on it");
+    if (text->text == a[2]) return StepResult::Pass();
+    return StepResult::Fail(expected + " \"" + a[2] + "\", found \"" + text->text + "\"");
+  }
+  auto* image = object->GetComponent<ui::Image>();
+  if (!image) return StepResult::Fail(expected + ", found no image on it");
+  if (what == "color") {
+    ui::Color want = ColorNamed(a[2]), have = image->color;
+    bool same = std::abs(want.r - have.r) <= 1e-4 && std::abs(want.g - have.g) <= 1e-4 &&
+                std::abs(want.b - have.b) <= 1e-4 && std::abs(want.a - have.a) <= 1e-4;
+    if (same) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " + Show(have));
+  }
+  // fill
+  double want = std::stod(a[2]);
+  if (std::abs(image->fillAmount - want) <= 1e-4) return StepResult::Pass();
+  return StepResult::Fail(expected + " " + a[2] + ", found " + std::to_string(image->fillAmount));
+}
+
+}  // namespace app

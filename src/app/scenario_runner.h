@@ -1,0 +1,59 @@
+// Plays a scenario against a running app: setup commands, time, a child's input and checks.
+// Exit codes: 0 every expectation held, 1 the first that failed, 2 a command that cannot run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/scenario.h"
+
+namespace engine {
+class World;
+}
+namespace scenes {
+class Registry;
+}
+
+namespace app {
+
+struct StepResult {
+  enum Kind { Ok, Failed, Broken } kind = Ok;
+  std::string message;  // "expected ..., found ..." or the reason it cannot run
+  static StepResult Pass() { return {}; }
+  static StepResult Fail(std::string m) { return {Failed, std::move(m)}; }
+  static StepResult Break(std::string m) { return {Broken, std::move(m)}; }
+};
+
+// What the runner needs of the app; the app adds a handler for every command whose service
+// it has (by Command::Key(): "net", "key", "expect pref", "ad close"...).
+struct RunnerHost {
+  engine::World* world = nullptr;
+  const scenes::Registry* registry = nullptr;
+  std::function<void()> frame;
+  double step = 1.0 / 60;  // seconds per frame
+  std::function<bool(const std::string& path, std::string& error)> screenshot;
+  std::string screenshotDir;  // empty: screenshots are skipped
+  std::map<std::string, std::function<StepResult(const Command&)>> handlers;
+};
+
+class ScenarioRunner {
+ public:
+  explicit ScenarioRunner(RunnerHost& host) : host_(host) {}
+
+  // Runs every command; prints the failure (file, line, what) to stderr and returns the code.
+  int Run(const Scenario& scenario);
+  StepResult RunCommand(const Command& command);
+
+ private:
+  StepResult RunFrames(long frames);
+  StepResult Expect(const Command& command);
+  StepResult Tap(const Command& command);
+  StepResult Call(const Command& command);
+  StepResult Screenshot(const Command& command);
+
+  RunnerHost& host_;
+  size_t traceCursor_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,14 @@
+// The one sample format everything audible is kept in: clips are converted to it on load, the
+// mixer renders it and the output devices take it (interleaved float stereo at 48 kHz).
+#pragma once
+
+namespace audio {
+
+inline constexpr int kSampleRate = 48000;
+inline constexpr int kChannels = 2;
+
+// Frames (one sample per channel) in `seconds`, rounded to the nearest frame; negative and
+// not-a-number times count as 0.
+long long FramesFor(double seconds);
+
+}  // namespace audio

@@ -1,0 +1,88 @@
+// The playing state of one source: a main clip (restart, delayed start, pause, seek, loop)
+// plus one-shots mixed over it, advanced by the sample frames actually rendered.
+//
+// Every call but MixLocked is for the main thread and takes the lock the voice shares with
+// its mixer; the mixer's Render calls MixLocked on the audio thread under that same lock. A
+// voice that no mixer plays (a world without an audio system) owns its lock and is moved on
+// with Advance, so its state still follows time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/audio/clip.h"
+
+namespace audio {
+
+class Voice {
+ public:
+  struct Settings {
+    float volume = 1;  // applied clamped to 0..1
+    bool mute = false;
+    bool loop = false;
+    std::string group = "master";
+  };
+
+  explicit Voice(std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>());
+  Voice(const Voice&) = delete;
+  Voice& operator=(const Voice&) = delete;
+
+  // A clip other than the current one stops the main clip and rewinds it (one-shots go on).
+  void SetClip(std::shared_ptr<const Clip> clip);
+  void Configure(const Settings& settings);
+
+  // Starts the main clip from 0 (or from a position sought while stopped) after `delayFrames`
+  // of silence. Restarts a clip that plays or is paused. One-shots go on.
+  void Play(long long delayFrames = 0);
+  void PlayOneShot(std::shared_ptr<const Clip> clip, float volumeScale);
+  // Hold and release the main clip and the one-shots sounding now, keeping their positions.
+  void Pause();
+  void UnPause();
+  // Silences everything and rewinds to 0.
+  void Stop();
+
+  // True while the main clip plays or waits out its delay; false while paused and once a clip
+  // that does not loop has ended.
+  bool isPlaying() const;
+  bool isPaused() const;
+  size_t OneShotCount() const;
+  int64_t positionFrames() const;
+  // Seeks the main clip, clamped to 0..its length.
+  void SetPosition(long long frames);
+
+  // Moves time on by `frames` without producing sound (voices no mixer renders).
+  void Advance(size_t frames);
+
+  // The mixer, with the lock held: adds `frames` frames of this voice's sound to `out`
+  // (interleaved stereo; null to only move time), the group gain going linearly from
+  // `gainFrom` to `gainTo` across them.
+  void MixLocked(float* out, size_t frames, float gainFrom, float gainTo);
+  const std::string& groupLocked() const { return settings_.group; }
+  // Set when the owning source goes away; the mixer drops released voices.
+  void Release();
+  bool releasedLocked() const { return released_; }
+
+ private:
+  struct OneShot {
+    std::shared_ptr<const Clip> clip;
+    size_t position = 0;
+    float scale = 1;
+    bool paused = false;
+  };
+
+  std::shared_ptr<std::mutex> lock_;
+  Settings settings_;
+  std::shared_ptr<const Clip> clip_;
+  size_t position_ = 0;  // frames into the main clip
+  long long delayFrames_ = 0;
+  bool playing_ = false;  // started: waiting out a delay, sounding or paused
+  bool paused_ = false;
+  bool released_ = false;
+  std::vector<OneShot> oneShots_;
+};
+
+}  // namespace audio

@@ -1,0 +1,77 @@
+#include "platform/device/permission_service.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/engine/trace.h"
+
+namespace device {
+
+std::string_view ToString(PermissionAnswer answer) {
+  switch (answer) {
+    case PermissionAnswer::Granted:
+      return "granted";
+    case PermissionAnswer::ShouldAsk:
+      return "should-ask";
+    case PermissionAnswer::Denied:
+      return "denied";
+  }
+  return "denied";
+}
+
+std::optional<PermissionAnswer> ParsePermissionAnswer(std::string_view text) {
+  for (auto answer :
+       {PermissionAnswer::Granted, PermissionAnswer::ShouldAsk, PermissionAnswer::Denied}) {
+    if (text == ToString(answer)) return answer;
+  }
+  return std::nullopt;
+}
+
+PermissionAnswer PermissionService::Check(std::string_view name) {
+  std::string key(name);
+  PermissionAnswer answer = Answer(key);
+  Write(name, "check", answer);
+  return answer;
+}
+
+engine::AwaitableRequest<PermissionAnswer> PermissionService::Request(std::string_view name) {
+  Pending& pending = pending_.emplace_back(Pending{std::string(name), {}, std::nullopt});
+  engine::AwaitableRequest<PermissionAnswer> request = pending.request;
+  // Ask may deliver at once (and so touch pending_): take the copy first.
+  Ask(std::string(name));
+  return request;
+}
+
+size_t PermissionService::PendingCount() const {
+  return pending_.size();
+}
+
+void PermissionService::Deliver(const std::string& name, PermissionAnswer answer) {
+  for (Pending& pending : pending_) {
+    if (pending.name == name && !pending.answer) pending.answer = answer;
+  }
+}
+
+void PermissionService::Tick(const engine::Time&) {
+  // Completing may let a routine issue a new request on its next resume; that one is appended
+  // and waits for a later Tick, so take the answered ones out first.
+  std::vector<Pending> answered;
+  auto split = std::stable_partition(pending_.begin(), pending_.end(),
+                                     [](const Pending& p) { return !p.answer.has_value(); });
+  std::move(split, pending_.end(), std::back_inserter(answered));
+  pending_.erase(split, pending_.end());
+  for (Pending& pending : answered) {
+    Write(pending.name, "request", *pending.answer);
+    pending.request.Complete(*pending.answer);
+  }
+}
+
+void PermissionService::Write(std::string_view name, std::string_view action,
+                              PermissionAnswer answer) {
+  if (!trace_) return;
+  std::string detail(name);
+  detail.append(" ").append(action).append(" ").append(ToString(answer));
+  trace_->Write("permission", detail);
+}
+
+}  // namespace device

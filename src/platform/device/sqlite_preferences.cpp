@@ -1,0 +1,250 @@
+#include "platform/device/sqlite_preferences.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <stdexcept>
+#include <system_error>
+
+namespace device {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Raised while opening; `corrupt` separates "not a readable database" (moved aside) from
+// everything else (the folder or file cannot be used: reported to the caller).
+struct OpenError {
+  bool corrupt;
+  std::string message;
+};
+
+bool IsCorruptCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+OpenError ErrorOf(sqlite3* db, int rc) {
+  return {IsCorruptCode(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+// Runs a statement that yields at most one text cell and returns it.
+std::string QueryText(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  StmtPtr stmt(raw);
+  if (rc != SQLITE_OK) throw ErrorOf(db, rc);
+  std::string text;
+  rc = sqlite3_step(stmt.get());
+  if (rc == SQLITE_ROW) {
+    if (auto* t = sqlite3_column_text(stmt.get(), 0)) text = reinterpret_cast<const char*>(t);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+  }
+  if (rc != SQLITE_DONE) throw ErrorOf(db, rc);
+  return text;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw ErrorOf(db, rc);
+}
+
+StmtPtr Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  if (rc != SQLITE_OK) throw ErrorOf(db, rc);
+  return StmtPtr(raw);
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Resets a statement when the scope ends, so it never holds a read lock or stale bindings.
+struct StatementUse {
+  explicit StatementUse(sqlite3_stmt* s) : stmt(s) {}
+  ~StatementUse() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite3_stmt* stmt;
+};
+
+int BindKey(sqlite3_stmt* stmt, std::string_view key) {
+  return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+struct SqlitePreferences::Connection {
+  DbPtr db;  // declared first: the statements are finalized before the database closes
+  StmtPtr select;
+  StmtPtr upsert;
+  StmtPtr remove;
+
+  static std::unique_ptr<Connection> Open(const fs::path& file) {
+    auto c = std::make_unique<Connection>();
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    c->db.reset(raw);
+    if (rc != SQLITE_OK) throw ErrorOf(raw, rc);
+    sqlite3* db = raw;
+    sqlite3_extended_result_codes(db, 1);
+    // SQLite quietly falls back to read-only when the file is not writable.
+    if (sqlite3_db_readonly(db, "main") == 1) throw OpenError{false, "the file is read-only"};
+    sqlite3_busy_timeout(db, 5000);
+    if (QueryText(db, "PRAGMA journal_mode=WAL") != "wal") {
+      throw OpenError{false, "cannot use a write-ahead journal there"};
+    }
+    // In WAL mode NORMAL already keeps every commit through a killed process (the frames are in
+    // the kernel's page cache), but a power cut may drop the latest ones. A child's phone runs
+    // flat routinely, so each commit also waits for the journal to reach the disk.
+    Exec(db, "PRAGMA synchronous=FULL");
+    // Overwrites replaced values inside pages, so an old password form does not linger there.
+    Exec(db, "PRAGMA secure_delete=ON");
+    std::string check = QueryText(db, "PRAGMA quick_check");
+    if (check != "ok") throw OpenError{true, "integrity check failed: " + check};
+    // No declared type: each value keeps the storage class it was written with, which is how a
+    // read of another type is told apart.
+    Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)");
+    c->select = Prepare(db, "SELECT value FROM prefs WHERE key = ?1");
+    c->upsert = Prepare(db,
+                        "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    c->remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
+    return c;
+  }
+};
+
+SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine::Trace* trace)
+    : Preferences(trace), file_(dataDir / kFileName), log_(std::move(log)) {
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    throw std::runtime_error("cannot create data folder '" + dataDir.string() +
+                             "': " + ec.message());
+  }
+  if (!fs::is_directory(dataDir, ec)) {
+    throw std::runtime_error("data folder '" + dataDir.string() + "' is not a folder");
+  }
+  for (int attempt = 0;; ++attempt) {
+    try {
+      db_ = Connection::Open(file_);
+      return;
+    } catch (const OpenError& e) {
+      if (!e.corrupt || attempt > 0) {
+        throw std::runtime_error("cannot use preference store '" + file_.string() +
+                                 "': " + e.message);
+      }
+      MoveAside(e.message);
+    }
+  }
+}
+
+SqlitePreferences::~SqlitePreferences() = default;
+
+void SqlitePreferences::Log(std::string line) const {
+  if (log_) log_(std::move(line));
+}
+
+void SqlitePreferences::MoveAside(const std::string& reason) {
+  db_.reset();
+  std::string base = file_.string() + ".corrupt-" + Timestamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(target, ec) || ec; ++n) target = base + "-" + std::to_string(n);
+  // The journal and its index belong to the broken file: left behind, they would be replayed
+  // into the fresh store.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path from = file_.string() + suffix;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, target + suffix, ec);
+    if (ec) {
+      throw std::runtime_error("cannot move unreadable preference store '" + from.string() +
+                               "' aside: " + ec.message());
+    }
+  }
+  Log("preference store '" + file_.string() + "' was not a readable database (" + reason +
+      "); moved it to '" + target + "' and started a fresh one");
+}
+
+std::optional<PreferenceValue> SqlitePreferences::Load(std::string_view key) const {
+  sqlite3_stmt* stmt = db_->select.get();
+  StatementUse use(stmt);
+  if (BindKey(stmt, key) != SQLITE_OK) return std::nullopt;
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) {
+    Log("cannot read preference '" + std::string(key) + "': " + sqlite3_errmsg(db_->db.get()));
+    return std::nullopt;
+  }
+  switch (sqlite3_column_type(stmt, 0)) {
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_column_int64(stmt, 0);
+      if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+      return PreferenceValue(static_cast<int>(v));
+    }
+    case SQLITE_FLOAT:
+      return PreferenceValue(static_cast<float>(sqlite3_column_double(stmt, 0)));
+    case SQLITE_TEXT: {
+      auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      int size = sqlite3_column_bytes(stmt, 0);
+      return PreferenceValue(std::string(text ? text : "", static_cast<size_t>(size)));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+bool SqlitePreferences::Store(std::string_view key, const PreferenceValue& value) {
+  sqlite3_stmt* stmt = db_->upsert.get();
+  StatementUse use(stmt);
+  int rc = BindKey(stmt, key);
+  if (rc == SQLITE_OK) {
+    if (auto* i = std::get_if<int>(&value)) {
+      rc = sqlite3_bind_int(stmt, 2, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      rc = sqlite3_bind_double(stmt, 2, *f);
+    } else {
+      const auto& s = std::get<std::string>(value);
+      rc = sqlite3_bind_text64(stmt, 2, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  }
+  // Outside a transaction the statement is its own: done means committed and synced.
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return true;
+  Log("cannot store preference '" + std::string(key) + "': " + sqlite3_errmsg(db_->db.get()));
+  return false;
+}
+
+bool SqlitePreferences::Erase(std::string_view key) {
+  sqlite3_stmt* stmt = db_->remove.get();
+  StatementUse use(stmt);
+  int rc = BindKey(stmt, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return true;
+  Log("cannot delete preference '" + std::string(key) + "': " + sqlite3_errmsg(db_->db.get()));
+  return false;
+}
+
+}  // namespace device

@@ -1,0 +1,42 @@
+#include "platform/device/url_opener.h"
+
+#include <cctype>
+
+#include "platform/engine/trace.h"
+
+namespace device {
+
+std::optional<std::string> UrlOpener::Reject(std::string_view url) {
+  std::string lower;
+  for (char c : url.substr(0, 8))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view head(lower);
+  size_t schemeEnd = head.starts_with("https://") ? 8 : head.starts_with("http://") ? 7 : 0;
+  if (schemeEnd == 0) return "not an http or https address";
+  if (url.size() == schemeEnd) return "no host after the scheme";
+  for (char c : url) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f) return "holds a space or control character";
+  }
+  return std::nullopt;
+}
+
+bool UrlOpener::Open(std::string_view url) {
+  std::string text(url);
+  if (auto why = Reject(url)) {
+    Log("open URL '" + text + "' refused: " + *why);
+    return false;
+  }
+  if (trace_) trace_->Write("url", text);
+  if (auto error = Launch(text)) {
+    Log("open URL '" + text + "' failed: " + *error);
+    return false;
+  }
+  return true;
+}
+
+void UrlOpener::Log(std::string line) const {
+  if (log_) log_(std::move(line));
+}
+
+}  // namespace device

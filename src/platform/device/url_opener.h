@@ -1,0 +1,47 @@
+// Opening a web address in the user's browser (the store page, the privacy policy). Only
+// http and https addresses are opened; every address opened is traced as "url URL".
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Trace;
+}
+
+namespace device {
+
+class UrlOpener {
+ public:
+  using Logger = std::function<void(std::string)>;
+
+  explicit UrlOpener(engine::Trace* trace = nullptr, Logger log = {})
+      : trace_(trace), log_(std::move(log)) {}
+  UrlOpener(const UrlOpener&) = delete;
+  UrlOpener& operator=(const UrlOpener&) = delete;
+  virtual ~UrlOpener() = default;
+
+  // False (and one log line naming the address and why) for an address that is not a plain
+  // http(s) one or that the backend could not hand over.
+  bool Open(std::string_view url);
+
+  // Why `url` may not be opened, or nullopt when it may: it must start with http:// or https://
+  // and hold no spaces or control characters. Addresses come from scene files and ad networks,
+  // so this also keeps a file path or an option of the opener from passing for an address.
+  static std::optional<std::string> Reject(std::string_view url);
+
+  void SetTrace(engine::Trace* trace) { trace_ = trace; }
+
+ protected:
+  // Hands the checked address over; an error message when that failed.
+  virtual std::optional<std::string> Launch(const std::string& url) = 0;
+  void Log(std::string line) const;
+
+ private:
+  engine::Trace* trace_;
+  Logger log_;
+};
+
+}  // namespace device

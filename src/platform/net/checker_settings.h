@@ -1,0 +1,33 @@
+// How often the connectivity checker checks and how long one check may take: the two knobs a
+// scene or the command line sets, validated before a checker is built with them.
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace net {
+
+struct CheckerSettings {
+  // Seconds from the end of one check to the start of the next. Short enough that a child who
+  // loses the connection sees the warning soon, long enough not to hammer the endpoint.
+  double intervalSeconds = 5.0;
+  // Seconds a check may take before it counts as timed out (desktop: real time; simulated:
+  // frame time).
+  double timeoutSeconds = 4.0;
+
+  // nullopt when usable, otherwise a one-line reason naming the bad value.
+  std::optional<std::string> Problem() const {
+    if (!std::isfinite(intervalSeconds) || intervalSeconds <= 0) {
+      return "connectivity check interval must be a positive number of seconds, got " +
+             std::to_string(intervalSeconds);
+    }
+    if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) {
+      return "connectivity check timeout must be a positive number of seconds, got " +
+             std::to_string(timeoutSeconds);
+    }
+    return std::nullopt;
+  }
+};
+
+}  // namespace net

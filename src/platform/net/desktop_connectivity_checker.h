@@ -1,0 +1,48 @@
+// The connectivity checker of the desktop app: each check is a real HTTP GET of the probe
+// endpoint on a worker thread; a 204 answer means connected.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "platform/net/connectivity_checker.h"
+
+namespace net {
+
+// Outcomes: 204 -> Connected; any other HTTP answer (a redirect to a login page included) ->
+// WalledGarden; no answer at all (the name does not resolve, no route, refused, the connection
+// dropped before an answer) -> NoDnsConnection; nothing within the time limit -> CheckTimeout.
+// Intervals and the time limit run on the steady clock, not on frame time, because the
+// network does not wait for frames.
+//
+// The worker never touches the checker: its outcome goes through the world's main-thread
+// queue with a plain post, so no frame ever waits for it. A timed-out or stopped probe is cut
+// short (its socket is shut down); the next check starts only once that worker has ended.
+// Destroying the checker while a probe hangs waits at most kShutdownWait for the worker and
+// then lets it finish on its own: it holds only state it shares ownership of.
+class DesktopConnectivityChecker final : public ConnectivityChecker {
+ public:
+  static constexpr std::chrono::milliseconds kShutdownWait{300};
+
+  explicit DesktopConnectivityChecker(engine::World& world, CheckerSettings settings = {});
+  ~DesktopConnectivityChecker() override;
+
+ private:
+  struct Job;
+  struct Outbox;
+
+  void BeginProbe(uint64_t id) override;
+  void AbandonProbe() override;
+  double Now() const override;
+  bool ReadyForCheck() const override;
+
+  std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+  std::shared_ptr<Outbox> outbox_;
+  std::shared_ptr<Job> job_;
+  std::thread worker_;
+  bool warnedNoProbe_ = false;
+};
+
+}  // namespace net

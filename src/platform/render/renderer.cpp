@@ -1,0 +1,385 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/ui/draw_order.h"
+#include "platform/ui/image.h"
+#include "platform/ui/particle_effect.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace render {
+
+namespace {
+
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color ToSdl(const ui::Color& c, float alpha) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a * alpha)};
+}
+
+SDL_FRect ToSdl(const ui::Rect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
+// The biggest rect of the sprite's aspect centred in r.
+ui::Rect Fit(const ui::Rect& r, int w, int h) {
+  if (w <= 0 || h <= 0 || r.width <= 0 || r.height <= 0) return r;
+  float s = std::min(r.width / w, r.height / h);
+  float fw = w * s, fh = h * s;
+  return {r.x + (r.width - fw) / 2, r.y + (r.height - fh) / 2, fw, fh};
+}
+
+// Clockwise from the top (y down), the fan's rim on the rect's edge, corners included so the
+// covered area is exact rather than a polygon cutting them.
+std::vector<SDL_Vertex> RadialFan(const ui::Rect& r, float amount, SDL_Color color) {
+  const float twoPi = 2 * std::numbers::pi_v<float>;
+  float end = std::clamp(amount, 0.0f, 1.0f) * twoPi;
+  float hw = r.width / 2, hh = r.height / 2;
+  ui::Vec2 c = r.Center();
+  float corner = std::atan2(hw, hh);
+  std::vector<float> angles{0};
+  for (float a : {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner,
+                  twoPi - corner}) {
+    if (a < end) angles.push_back(a);
+  }
+  angles.push_back(end);
+  auto rim = [&](float a) {
+    float dx = std::sin(a), dy = -std::cos(a);
+    float t = std::min(std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e30f,
+                       std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e30f);
+    return ui::Vec2{c.x + dx * t, c.y + dy * t};
+  };
+  auto vertex = [&](ui::Vec2 p) {
+    SDL_Vertex v;
+    v.position = {p.x, p.y};
+    v.color = color;
+    v.tex_coord = {(p.x - r.x) / r.width, (p.y - r.y) / r.height};
+    return v;
+  };
+  std::vector<SDL_Vertex> triangles;
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    if (angles[i + 1] <= angles[i]) continue;
+    triangles.push_back(vertex(c));
+    triangles.push_back(vertex(rim(angles[i])));
+    triangles.push_back(vertex(rim(angles[i + 1])));
+  }
+  return triangles;
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+}  // namespace
+
+void Renderer::TextureDeleter::operator()(SDL_Texture* t) const {
+  SDL_DestroyTexture(t);
+}
+
+Renderer::Renderer(SDL_Renderer* target) : renderer_(target) {}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    if (error)
+      *error =
+          "offscreen renderer: bad size " + std::to_string(width) + "x" + std::to_string(height);
+    return nullptr;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    if (error) *error = std::string("offscreen renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    if (error) *error = std::string("offscreen renderer: ") + SDL_GetError();
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  auto r = std::make_unique<Renderer>(OffscreenTag{});
+  r->renderer_ = renderer;
+  r->surface_ = surface;
+  r->ownsRenderer_ = true;
+  return r;
+}
+
+Renderer::~Renderer() {
+  // Textures and fonts before the renderer and TTF they belong to.
+  sprites_.clear();
+  texts_.clear();
+  dot_.reset();
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();
+  if (ownsRenderer_) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+}
+
+ui::CanvasView Renderer::View() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return ui::CanvasView(static_cast<float>(w), static_cast<float>(h));
+}
+
+void Renderer::Draw(const engine::World& world) {
+  ui::CanvasView view = View();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_Color bg = ToSdl(background, 1);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+  SDL_RenderClear(renderer_);
+
+  // The bars are whatever the clip keeps outside the canvas: overflowing widgets end at them.
+  ui::Rect area = view.CanvasArea();
+  SDL_Rect clip{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
+                static_cast<int>(std::ceil(area.width)), static_cast<int>(std::ceil(area.height))};
+  SDL_Color cc = ToSdl(canvasColor, 1);
+  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
+  SDL_RenderFillRect(renderer_, &clip);
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  ui::ForEachInDrawOrder(world, [&](engine::GameObject& o) {
+    const auto* rt = o.GetComponent<ui::RectTransform>();
+    for (auto& c : o.components()) {
+      if (!c->IsAlive()) continue;
+      if (auto* image = dynamic_cast<const ui::Image*>(c.get()); image && rt) {
+        DrawImage(*image, *rt, view);
+      } else if (auto* text = dynamic_cast<const ui::Text*>(c.get()); text && rt) {
+        DrawText(*text, *rt, view);
+      } else if (auto* fx = dynamic_cast<const ui::ParticleEffect*>(c.get())) {
+        DrawParticles(*fx, rt, view);
+      }
+    }
+  });
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  DropUnused();
+}
+
+void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
+                         const ui::CanvasView& view) {
+  float alpha = rt.EffectiveAlpha();
+  SDL_Color color = ToSdl(image.color, alpha);
+  if (color.a == 0) return;
+  ui::Rect dst = view.ToWindow(rt.CanvasRect());
+  SDL_Texture* texture = image.sprite ? SpriteTextureOf(image.sprite) : nullptr;
+  if (image.sprite && !texture) return;  // a broken sprite shows nothing rather than a block
+  if (texture && image.preserveAspect) dst = Fit(dst, image.sprite->width, image.sprite->height);
+  if (dst.width <= 0 || dst.height <= 0) return;
+  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (image.fillMethod != ui::FillMethod::None && fill <= 0) return;
+
+  if (image.fillMethod == ui::FillMethod::Radial360 && fill < 1) {
+    auto fan = RadialFan(dst, fill, color);
+    if (texture) {
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_RenderGeometry(renderer_, texture, fan.data(), static_cast<int>(fan.size()), nullptr, 0);
+    return;
+  }
+
+  // Source and destination cut by the same fraction, so a filling bar does not squash.
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (image.fillMethod == ui::FillMethod::Horizontal) {
+    dst.width *= fill;
+    u1 = fill;
+  } else if (image.fillMethod == ui::FillMethod::Vertical) {
+    dst.y += dst.height * (1 - fill);
+    dst.height *= fill;
+    v0 = 1 - fill;
+  }
+  SDL_FRect d = ToSdl(dst);
+  if (!texture) {
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &d);
+    return;
+  }
+  int tw = image.sprite->width, th = image.sprite->height;
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+               std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+               std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyF(renderer_, texture, &src, &d);
+}
+
+void Renderer::DrawText(const ui::Text& text, const ui::RectTransform& rt,
+                        const ui::CanvasView& view) {
+  if (text.text.empty()) return;
+  SDL_Color color = ToSdl(text.color, rt.EffectiveAlpha());
+  if (color.a == 0) return;
+  ui::Vec2 scale = rt.EffectiveScale();
+  if (scale.x <= 0 || scale.y <= 0) return;
+  ui::Rect dst = view.ToWindow(rt.CanvasRect());
+  // Rasterised at the unscaled size and stretched: a zooming label keeps one cached texture.
+  int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * view.scale())));
+  int wrap = std::max(0, static_cast<int>(std::lround(dst.width / scale.x)));
+  int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+  bool middle = static_cast<int>(text.alignment) >= 3;
+
+  std::string key = text.text + '\x1f' + std::to_string(pixelSize) + (text.bold ? "b" : "r") +
+                    std::to_string(wrap) + std::to_string(column);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TTF_Font* font = Font(pixelSize, text.bold);
+    if (!font) return;
+    TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    Surface surface(TTF_RenderUTF8_Blended_Wrapped(
+        font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
+    if (!surface) {
+      fontError_ = "cannot draw text of " + text.gameObject().Path() + ": " + TTF_GetError();
+      return;
+    }
+    TextTexture entry;
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    entry.width = surface->w;
+    entry.height = surface->h;
+    if (!entry.texture) return;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    it = texts_.emplace(std::move(key), std::move(entry)).first;
+  }
+  TextTexture& t = it->second;
+  t.used = true;
+  float w = t.width * scale.x, h = t.height * scale.y;
+  float x = column == 0 ? dst.x : column == 1 ? dst.x + (dst.width - w) / 2 : dst.x + dst.width - w;
+  float y = middle ? dst.y + (dst.height - h) / 2 : dst.y;
+  SDL_FRect d{x, y, w, h};
+  SDL_SetTextureColorMod(t.texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t.texture.get(), color.a);
+  SDL_RenderCopyF(renderer_, t.texture.get(), nullptr, &d);
+}
+
+void Renderer::DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransform* rt,
+                             const ui::CanvasView& view) {
+  if (fx.particles().empty()) return;
+  SDL_Texture* dot = Dot();
+  if (!dot) return;
+  ui::Vec2 centre =
+      rt ? rt->CanvasRect().Center() : ui::Vec2{ui::kCanvasWidth / 2, ui::kCanvasHeight / 2};
+  ui::Vec2 scale = rt ? rt->EffectiveScale() : ui::Vec2{1, 1};
+  float alpha = rt ? rt->EffectiveAlpha() : 1;
+  for (const ui::Particle& p : fx.particles()) {
+    SDL_Color color = ToSdl(p.color, alpha);
+    if (color.a == 0) continue;
+    ui::Vec2 at = view.ToWindow(
+        ui::Vec2{centre.x + p.position.x * scale.x, centre.y + p.position.y * scale.y});
+    float size = p.size * view.scale() * std::max(scale.x, scale.y);
+    SDL_FRect d{at.x - size / 2, at.y - size / 2, size, size};
+    SDL_SetTextureColorMod(dot, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(dot, color.a);
+    SDL_RenderCopyF(renderer_, dot, nullptr, &d);
+  }
+}
+
+SDL_Texture* Renderer::SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite) {
+  auto it = sprites_.find(sprite.get());
+  if (it != sprites_.end() && it->second.sprite.lock() != sprite) {
+    sprites_.erase(it);
+    it = sprites_.end();
+  }
+  if (it == sprites_.end()) {
+    if (sprite->width <= 0 || sprite->height <= 0 ||
+        sprite->pixels.size() < static_cast<size_t>(sprite->width) * sprite->height * 4) {
+      return nullptr;
+    }
+    Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(sprite->pixels.data()),
+                                                       sprite->width, sprite->height, 32,
+                                                       sprite->width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return nullptr;
+    SpriteTexture entry;
+    entry.sprite = sprite;
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    it = sprites_.emplace(sprite.get(), std::move(entry)).first;
+  }
+  it->second.used = true;
+  return it->second.texture.get();
+}
+
+TTF_Font* Renderer::Font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      fontError_ = std::string("cannot start the font engine: ") + TTF_GetError();
+      return nullptr;
+    }
+    ttfStarted_ = true;
+  }
+  const std::string& path = bold ? boldFont : regularFont;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) {
+    fontError_ = "cannot open font " + path + ": " + TTF_GetError();
+    return nullptr;
+  }
+  fonts_[key] = font;
+  return font;
+}
+
+SDL_Texture* Renderer::Dot() {
+  if (dot_) return dot_.get();
+  constexpr int kSize = 64;
+  Surface surface(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      float d = std::sqrt(dx * dx + dy * dy);
+      // Solid core, soft rim.
+      float a = std::clamp((1 - d) / 0.5f, 0.0f, 1.0f);
+      uint8_t* px = pixels + y * surface->pitch + x * 4;
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+    }
+  }
+  dot_.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (dot_) SDL_SetTextureBlendMode(dot_.get(), SDL_BLENDMODE_BLEND);
+  return dot_.get();
+}
+
+void Renderer::DropUnused() {
+  // Whatever was not drawn this frame goes: changing texts would otherwise pile up.
+  std::erase_if(sprites_, [](auto& e) { return !e.second.used; });
+  std::erase_if(texts_, [](auto& e) { return !e.second.used; });
+  for (auto& [k, e] : sprites_) e.used = false;
+  for (auto& [k, e] : texts_) e.used = false;
+}
+
+bool Renderer::SavePng(const std::string& path, std::string* error) const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    if (error) *error = std::string("cannot save ") + path + ": " + SDL_GetError();
+    return false;
+  }
+  Surface shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                    shot->pitch) != 0) {
+    if (error) *error = std::string("cannot read pixels for ") + path + ": " + SDL_GetError();
+    return false;
+  }
+  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+    if (error) *error = std::string("cannot save ") + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace render

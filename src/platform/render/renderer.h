@@ -1,0 +1,100 @@
+// Draws a world's widgets with SDL2 into a window's renderer or an offscreen surface (which
+// needs no display, for headless screenshots): images, text, particles, letterbox bars.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/engine/world.h"
+#include "platform/ui/canvas_view.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/sprite.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace ui {
+class Image;
+class Text;
+class ParticleEffect;
+class RectTransform;
+}  // namespace ui
+
+namespace render {
+
+class Renderer {
+ public:
+  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  // Draws into a renderer the caller owns and keeps alive (a window's).
+  explicit Renderer(SDL_Renderer* target);
+  // A software renderer on an RGBA surface of the given size; nullptr and *error on failure.
+  static std::unique_ptr<Renderer> CreateOffscreen(int width, int height, std::string* error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  std::string regularFont = kRegularFont;
+  std::string boldFont = kBoldFont;
+  ui::Color background{0.11f, 0.12f, 0.15f, 1};  // around the canvas
+  ui::Color canvasColor = ui::Color::Black;      // under the widgets
+
+  // Draws the world's effectively active widgets in ui draw order. Does not present.
+  void Draw(const engine::World& world);
+  // Writes what the last Draw produced (for a window: call before presenting).
+  bool SavePng(const std::string& path, std::string* error) const;
+
+  ui::CanvasView View() const;
+  SDL_Renderer* sdl() const { return renderer_; }
+  // The last font problem met while drawing (text is skipped, not fatal), or empty.
+  const std::string& fontError() const { return fontError_; }
+
+ private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const;
+  };
+  using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+  struct SpriteTexture {
+    std::weak_ptr<const ui::Sprite> sprite;  // an expired entry is a reused address
+    Texture texture;
+    bool used = false;
+  };
+  struct TextTexture {
+    Texture texture;
+    int width = 0;
+    int height = 0;
+    bool used = false;
+  };
+
+  struct OffscreenTag {};
+
+ public:
+  explicit Renderer(OffscreenTag) {}  // only CreateOffscreen can name the tag
+
+ private:
+  void DrawImage(const ui::Image& image, const ui::RectTransform& rt, const ui::CanvasView& view);
+  void DrawText(const ui::Text& text, const ui::RectTransform& rt, const ui::CanvasView& view);
+  void DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransform* rt,
+                     const ui::CanvasView& view);
+  SDL_Texture* SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite);
+  TTF_Font* Font(int pixelSize, bool bold);
+  SDL_Texture* Dot();
+  void DropUnused();
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen only; owned with renderer_
+  bool ownsRenderer_ = false;
+  bool ttfStarted_ = false;
+  std::map<const ui::Sprite*, SpriteTexture> sprites_;
+  std::map<std::string, TextTexture> texts_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  Texture dot_;
+  std::string fontError_;
+};
+
+}  // namespace render

@@ -1,0 +1,78 @@
+#include "platform/render/window.h"
+
+namespace render {
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
+    if (error) *error = what + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (options.width <= 0 || options.height <= 0) {
+    if (error) {
+      *error = "window: bad size " + std::to_string(options.width) + "x" +
+               std::to_string(options.height);
+    }
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
+  auto w = std::make_unique<Window>(Token{});
+  w->videoStarted_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!w->window_) return fail("cannot open window");
+  SDL_SetWindowMinimumSize(w->window_, 180, 320);
+  w->sdlRenderer_ =
+      SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Machines without a GPU driver (Xvfb, remote desktops) still get a picture.
+  if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->sdlRenderer_) return fail("cannot create a renderer for the window");
+  w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_);
+  return w;
+}
+
+Window::~Window() {
+  renderer_.reset();  // its textures belong to the SDL renderer
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Present() {
+  SDL_RenderPresent(sdlRenderer_);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+ui::Vec2 Window::MouseToCanvas(int x, int y) const {
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+  float sx = ww > 0 ? static_cast<float>(pw) / ww : 1,
+        sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
+  return View().ToCanvas({x * sx, y * sy});
+}
+
+ui::Vec2 Window::TouchToCanvas(float normalizedX, float normalizedY) const {
+  int pw = 1, ph = 1;
+  SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+  return View().ToCanvas({normalizedX * pw, normalizedY * ph});
+}
+
+std::optional<ui::Vec2> Window::PressPoint(const SDL_Event& event) const {
+  std::optional<ui::Vec2> point;
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+      event.button.which != SDL_TOUCH_MOUSEID) {
+    point = MouseToCanvas(event.button.x, event.button.y);
+  } else if (event.type == SDL_FINGERDOWN) {
+    point = TouchToCanvas(event.tfinger.x, event.tfinger.y);
+  }
+  if (point && !ui::Rect{0, 0, ui::kCanvasWidth, ui::kCanvasHeight}.Contains(*point))
+    return std::nullopt;
+  return point;
+}
+
+}  // namespace render

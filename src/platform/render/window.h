@@ -1,0 +1,59 @@
+// The desktop app's portrait window: resizable or desktop-fullscreen, a vsync renderer, the
+// canvas view for its current size, and mouse and touch positions as canvas points.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas_view.h"
+
+namespace render {
+
+struct WindowOptions {
+  int width = 540;
+  int height = 960;
+  std::string title = "Tinyphone";
+  bool fullscreen = false;  // desktop fullscreen, for kiosk use
+};
+
+class Window {
+ public:
+  // Starts SDL video; nullptr and *error when no window can be opened (no display...).
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  Renderer& renderer() { return *renderer_; }
+  // For the current size of the drawable (pixels, which may exceed window points on HiDPI).
+  ui::CanvasView View() const { return renderer_->View(); }
+  void Present();
+  void SetFullscreen(bool fullscreen);
+  SDL_Window* sdl() const { return window_; }
+
+  // Window points (mouse events) and normalised touch positions to canvas points.
+  ui::Vec2 MouseToCanvas(int x, int y) const;
+  ui::Vec2 TouchToCanvas(float normalizedX, float normalizedY) const;
+  // The canvas point of a press (left mouse button down or finger down), if the event is one
+  // and lands on the canvas. Mouse events SDL synthesises from touches are skipped: the finger
+  // event already counted.
+  std::optional<ui::Vec2> PressPoint(const SDL_Event& event) const;
+
+ private:
+  struct Token {};
+
+ public:
+  explicit Window(Token) {}
+
+ private:
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace render

@@ -1,0 +1,55 @@
+#include "platform/ui/draw_order.h"
+
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace ui {
+
+namespace {
+void Walk(engine::GameObject& o, const std::function<void(engine::GameObject&)>& visit) {
+  if (!o.activeInHierarchy() || o.IsDestroying()) return;
+  visit(o);
+  // By index: a visitor may add children.
+  for (size_t i = 0; i < o.children().size(); ++i) Walk(*o.children()[i], visit);
+}
+
+bool IsRaycastTarget(const engine::GameObject& o) {
+  if (o.GetComponent<Button>()) return true;
+  for (auto& c : o.components()) {
+    auto* image = dynamic_cast<const Image*>(c.get());
+    if (image && image->IsAlive() && image->raycastTarget) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void ForEachInDrawOrder(const engine::World& world,
+                        const std::function<void(engine::GameObject&)>& visit) {
+  const auto& roots = world.roots();
+  for (bool survivors : {false, true}) {
+    for (size_t i = 0; i < roots.size(); ++i) {
+      if (roots[i]->survivesSceneChange() == survivors) Walk(*roots[i], visit);
+    }
+  }
+}
+
+Button* HitTest(const engine::World& world, Vec2 canvasPoint) {
+  engine::GameObject* top = nullptr;
+  ForEachInDrawOrder(world, [&](engine::GameObject& o) {
+    auto* rt = o.GetComponent<RectTransform>();
+    if (rt && IsRaycastTarget(o) && rt->CanvasRect().Contains(canvasPoint)) top = &o;
+  });
+  for (engine::GameObject* o = top; o; o = o->parent()) {
+    if (auto* button = o->GetComponent<Button>()) {
+      return button->interactable && button->IsActiveAndAlive() ? button : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool ClickAt(engine::World& world, Vec2 canvasPoint) {
+  Button* button = HitTest(world, canvasPoint);
+  return button && button->Click();
+}
+
+}  // namespace ui

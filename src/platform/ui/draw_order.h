@@ -1,0 +1,25 @@
+// The order widgets draw in, shared by the renderer and hit testing so that what is seen on
+// top is what gets the click: scene roots first, then the scene-change survivors above them.
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/geometry.h"
+
+namespace ui {
+
+// Depth-first, parents before children, siblings in order; effectively active objects only.
+void ForEachInDrawOrder(const engine::World& world,
+                        const std::function<void(engine::GameObject&)>& visit);
+
+// The button that owns the topmost raycast target (a raycast Image or a Button) under the
+// point, or nullptr when that target belongs to no interactable, active button: an overlay
+// image then blocks everything below it.
+Button* HitTest(const engine::World& world, Vec2 canvasPoint);
+
+// Clicks what HitTest finds; returns whether a button's listeners ran.
+bool ClickAt(engine::World& world, Vec2 canvasPoint);
+
+}  // namespace ui

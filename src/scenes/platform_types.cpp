@@ -1,0 +1,162 @@
+#include "scenes/platform_types.h"
+
+#include <cstdio>
+
+#include "platform/audio/clip_loader.h"
+#include "platform/audio/source.h"
+#include "platform/render/sprite_loader.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/panel_animator.h"
+#include "platform/ui/particle_effect.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace scenes {
+
+namespace {
+
+Check CheckVec2(const Json& v, PrepareContext&) {
+  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return std::nullopt;
+  return Fail("expected two numbers [x, y]");
+}
+
+// "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] with channels 0..1, or a colour's name.
+std::optional<ui::Color> ColorOf(const Json& v) {
+  static const std::pair<const char*, ui::Color> kNamed[] = {
+      {"white", ui::Color::White}, {"black", ui::Color::Black}, {"clear", ui::Color::Clear},
+      {"green", ui::Color::Green}, {"red", ui::Color::Red},     {"yellow", ui::Color::Yellow}};
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    for (auto& [name, color] : kNamed) {
+      if (s == name) return color;
+    }
+    unsigned r, g, b, a = 255;
+    int used = 0;
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        std::sscanf(s.c_str() + 1, "%2x%2x%2x%n", &r, &g, &b, &used) == 3 && used == 6 &&
+        (s.size() == 7 || std::sscanf(s.c_str() + 7, "%2x", &a) == 1)) {
+      return ui::Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+    return std::nullopt;
+  }
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].is_number() || v[i].get<float>() < 0 || v[i].get<float>() > 1) return std::nullopt;
+      c[i] = v[i].get<float>();
+    }
+    return ui::Color{c[0], c[1], c[2], c[3]};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void RegisterPlatformTypes(Registry& r) {
+  r.Value(typeid(ui::Vec2), {"point [x, y]", CheckVec2,
+                             [](const Json& v, BuildContext&) {
+                               return std::any(ui::Vec2{v[0].get<float>(), v[1].get<float>()});
+                             },
+                             {}});
+  r.Value(typeid(ui::Color),
+          {"colour",
+           [](const Json& v, PrepareContext&) -> Check {
+             return ColorOf(v) ? Check{} : Fail("expected a colour: \"#rrggbb\", \"#rrggbbaa\", [r, g, b, a] or a name");
+           },
+           [](const Json& v, BuildContext&) { return std::any(*ColorOf(v)); },
+           {}});
+  r.Asset<ui::Sprite>("sprite", [](const std::filesystem::path& path, std::string& error) {
+    auto load = render::LoadSprite(path.string());
+    error = load.error;
+    return load.sprite;
+  });
+  r.Asset<audio::Clip>("sound", [](const std::filesystem::path& path, std::string& error) {
+    auto load = audio::LoadClip(path);
+    error = load.error;
+    return load.clip;
+  });
+
+  r.Enum<ui::TweenKind>("tween kind", {{"none", ui::TweenKind::None},
+                                       {"fade", ui::TweenKind::Fade},
+                                       {"slide", ui::TweenKind::Slide},
+                                       {"scale", ui::TweenKind::Scale}});
+  r.Enum<ui::Easing>("easing", {{"linear", ui::Easing::Linear}, {"easeOut", ui::Easing::EaseOut}});
+  r.Enum<ui::FillMethod>("fill method", {{"none", ui::FillMethod::None},
+                                         {"horizontal", ui::FillMethod::Horizontal},
+                                         {"vertical", ui::FillMethod::Vertical},
+                                         {"radial", ui::FillMethod::Radial360}});
+  r.Enum<ui::TextAlignment>("alignment", {{"topLeft", ui::TextAlignment::TopLeft},
+                                          {"top", ui::TextAlignment::Top},
+                                          {"topRight", ui::TextAlignment::TopRight},
+                                          {"left", ui::TextAlignment::Left},
+                                          {"center", ui::TextAlignment::Center},
+                                          {"right", ui::TextAlignment::Right}});
+  r.Record<ui::Tween>("Tween")
+      .Field("kind", &ui::Tween::kind)
+      .Field("from", &ui::Tween::from)
+      .Field("to", &ui::Tween::to)
+      .Field("duration", &ui::Tween::duration)
+      .Field("easing", &ui::Tween::easing);
+  r.Record<ui::FlagAnimation>("FlagAnimation")
+      .Field("flag", &ui::FlagAnimation::flag)
+      .Field("onTrue", &ui::FlagAnimation::onTrue)
+      .Field("onFalse", &ui::FlagAnimation::onFalse);
+
+  r.Component<ui::RectTransform>("RectTransform")
+      .Field("anchorMin", &ui::RectTransform::anchorMin)
+      .Field("anchorMax", &ui::RectTransform::anchorMax)
+      .Field("pivot", &ui::RectTransform::pivot)
+      .Field("position", &ui::RectTransform::position)
+      .Field("size", &ui::RectTransform::size)
+      .Field("scale", &ui::RectTransform::scale)
+      .Field("alpha", &ui::RectTransform::alpha);
+  r.Component<ui::Text>("Text")
+      .Field("text", &ui::Text::text)
+      .Field("fontSize", &ui::Text::fontSize)
+      .Field("color", &ui::Text::color)
+      .Field("alignment", &ui::Text::alignment)
+      .Field("bold", &ui::Text::bold)
+      .Op("SetText", &ui::Text::SetText);
+  r.Component<ui::Image>("Image")
+      .Field("sprite", &ui::Image::sprite)
+      .Field("color", &ui::Image::color)
+      .Field("fillAmount", &ui::Image::fillAmount)
+      .Field("fillMethod", &ui::Image::fillMethod)
+      .Field("preserveAspect", &ui::Image::preserveAspect)
+      .Field("raycastTarget", &ui::Image::raycastTarget);
+  r.Component<ui::Button>("Button")
+      .Field("onClick", &ui::Button::onClick)
+      .Field("interactable", &ui::Button::interactable)
+      .Field("image", &ui::Button::image);
+  r.Component<ui::Animator>("Animator")
+      .Field("animations", &ui::Animator::animations)
+      .Op("SetBool", &ui::Animator::SetBool);
+  r.Component<ui::ParticleEffect>("ParticleEffect")
+      .Field("startSize", &ui::ParticleEffect::startSize)
+      .Field("startColor", &ui::ParticleEffect::startColor)
+      .Field("rate", &ui::ParticleEffect::rate)
+      .Field("lifetime", &ui::ParticleEffect::lifetime)
+      .Field("speed", &ui::ParticleEffect::speed)
+      .Field("playOnStart", &ui::ParticleEffect::playOnStart)
+      .Field("seed", &ui::ParticleEffect::seed)
+      .Op("Play", &ui::ParticleEffect::Play)
+      .Op("Stop", &ui::ParticleEffect::Stop);
+  r.Component<ui::PanelAnimator>("PanelAnimator")
+      .Field("intro", &ui::PanelAnimator::intro)
+      .Field("outro", &ui::PanelAnimator::outro);
+  r.Component<audio::Source>("AudioSource")
+      .Field("clip", &audio::Source::clip)
+      .Field("volume", &audio::Source::volume)
+      .Field("mute", &audio::Source::mute)
+      .Field("loop", &audio::Source::loop)
+      .Field("playOnAwake", &audio::Source::playOnAwake)
+      .Field("outputGroup", &audio::Source::outputGroup)
+      .Op("Play", &audio::Source::Play)
+      .Op("Stop", &audio::Source::Stop)
+      .Op("Pause", &audio::Source::Pause)
+      .Op("UnPause", &audio::Source::UnPause);
+}
+
+}  // namespace scenes

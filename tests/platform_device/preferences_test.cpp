@@ -1,0 +1,206 @@
+// The preference stores: what a write traces, what a read of a missing or differently typed
+// key gives, and the SQLite store's persistence and its handling of a broken file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device/memory_preferences.h"
+#include "platform/device/sqlite_preferences.h"
+#include "platform/engine/trace.h"
+
+namespace device {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tp-prefs-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::string> Details(const engine::Trace& trace, std::string_view kind) {
+  std::vector<std::string> out;
+  for (const auto& line : trace.Lines()) {
+    if (line.kind == kind) out.push_back(line.detail);
+  }
+  return out;
+}
+
+// Keys and values a naive store would mangle: quotes, SQL, Unicode, an embedded NUL.
+const std::vector<std::string> kAwkward = {
+    "plain",
+    "it's \"quoted\"",
+    "'); DROP TABLE prefs; --",
+    "Größe 🦊 日本語",
+    std::string("nul\0inside", 10),
+    "",
+    std::string(5000, 'x'),
+};
+
+// The same rules for both stores.
+class PreferencesTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    trace.KeepLines(true);
+    if (GetParam()) {
+      prefs = std::make_unique<SqlitePreferences>(dir.path() / "data", nullptr, &trace);
+    } else {
+      prefs = std::make_unique<MemoryPreferences>(&trace);
+    }
+  }
+  TempDir dir;
+  engine::Trace trace;
+  std::unique_ptr<Preferences> prefs;
+};
+
+TEST_P(PreferencesTest, RoundTripsAwkwardKeysAndValues) {
+  for (const auto& key : kAwkward) {
+    for (const auto& value : kAwkward) {
+      ASSERT_TRUE(prefs->SetString(key, value));
+      EXPECT_EQ(prefs->GetString(key, "default"), value);
+    }
+  }
+  EXPECT_TRUE(prefs->SetInt("i", -2147483647 - 1));
+  EXPECT_TRUE(prefs->SetFloat("f", 0.1f));
+  EXPECT_EQ(prefs->GetInt("i"), -2147483647 - 1);
+  EXPECT_EQ(prefs->GetFloat("f"), 0.1f);
+}
+
+TEST_P(PreferencesTest, MissingOrOtherTypeReadsAsDefault) {
+  prefs->SetInt("count", 7);
+  prefs->SetFloat("volume", 0.5f);
+  prefs->SetString("name", "12");
+  EXPECT_EQ(prefs->GetFloat("count", -1), -1);
+  EXPECT_EQ(prefs->GetString("count", "d"), "d");
+  EXPECT_EQ(prefs->GetInt("volume", -1), -1);
+  EXPECT_EQ(prefs->GetInt("name", -1), -1);
+  EXPECT_EQ(prefs->GetInt("absent", 42), 42);
+  EXPECT_TRUE(prefs->HasKey("count"));
+  EXPECT_FALSE(prefs->HasKey("absent"));
+  EXPECT_TRUE(prefs->DeleteKey("count"));
+  EXPECT_TRUE(prefs->DeleteKey("absent"));
+  EXPECT_FALSE(prefs->HasKey("count"));
+  EXPECT_EQ(prefs->GetInt("count", 3), 3);
+  // Overwriting with another type replaces the value.
+  prefs->SetString("volume", "loud");
+  EXPECT_EQ(prefs->GetFloat("volume", -1), -1);
+  EXPECT_EQ(prefs->GetString("volume"), "loud");
+}
+
+TEST_P(PreferencesTest, WritesAreTracedWithThePasswordHidden) {
+  prefs->SetInt("Stars", 3);
+  prefs->SetFloat("Volume", 0.25f);
+  prefs->SetString("Name", "Mia");
+  prefs->SetString("Password", "enc:v1:secret");
+  prefs->SetString("Note", "two\nlines\\");
+  EXPECT_EQ(Details(trace, "pref"),
+            (std::vector<std::string>{"Stars 3", "Volume 0.25", "Name Mia", "Password <protected>",
+                                      "Note two\\nlines\\\\"}));
+  EXPECT_EQ(prefs->GetString("Password"), "enc:v1:secret");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PreferencesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+
+TEST(SqlitePreferencesTest, ValuesSurviveReopening) {
+  TempDir dir;
+  {
+    SqlitePreferences prefs(dir.path());
+    prefs.SetInt("Stars", 5);
+    prefs.SetString("Name", "Größe 🦊");
+    prefs.SetFloat("Volume", 0.75f);
+    prefs.SetInt("Gone", 1);
+    prefs.DeleteKey("Gone");
+  }
+  SqlitePreferences again(dir.path());
+  EXPECT_EQ(again.GetInt("Stars"), 5);
+  EXPECT_EQ(again.GetString("Name"), "Größe 🦊");
+  EXPECT_EQ(again.GetFloat("Volume"), 0.75f);
+  EXPECT_FALSE(again.HasKey("Gone"));
+}
+
+TEST(SqlitePreferencesTest, CommittedValueIsVisibleToAnotherConnectionAtOnce) {
+  // A second connection sees a set the moment it returns: nothing waits in a transaction.
+  TempDir dir;
+  SqlitePreferences writer(dir.path());
+  writer.SetInt("Stars", 1);
+  SqlitePreferences reader(dir.path());
+  writer.SetInt("Stars", 2);
+  EXPECT_EQ(reader.GetInt("Stars"), 2);
+  EXPECT_TRUE(fs::exists(dir.path() / "prefs.db-wal"));  // the write-ahead journal is in use
+}
+
+TEST(SqlitePreferencesTest, UnreadableFileIsMovedAsideAndKept) {
+  const std::vector<std::string> contents = {
+      "this is not a database, just some text that a crash or a copy left behind",
+      std::string(4096, '\x5a'),
+  };
+  for (const auto& content : contents) {
+    TempDir dir;
+    fs::path file = dir.path() / SqlitePreferences::kFileName;
+    std::ofstream(file, std::ios::binary) << content;
+    std::vector<std::string> logged;
+    SqlitePreferences prefs(dir.path(), [&](std::string line) { logged.push_back(line); });
+    EXPECT_TRUE(prefs.SetInt("Stars", 1));
+    EXPECT_EQ(prefs.GetInt("Stars"), 1);
+    ASSERT_EQ(logged.size(), 1u);
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) {
+        aside.push_back(entry.path());
+      }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, content);
+    EXPECT_NE(logged[0].find(aside[0].string()), std::string::npos) << logged[0];
+  }
+}
+
+TEST(SqlitePreferencesTest, UnusableDataFolderIsAClearError) {
+  TempDir dir;
+  fs::path notAFolder = dir.path() / "file";
+  std::ofstream(notAFolder) << "x";
+  EXPECT_THROW(
+      {
+        try {
+          SqlitePreferences prefs(notAFolder / "data");
+        } catch (const std::runtime_error& e) {
+          EXPECT_NE(std::string(e.what()).find((notAFolder / "data").string()), std::string::npos)
+              << e.what();
+          throw;
+        }
+      },
+      std::runtime_error);
+
+  if (::geteuid() != 0) {  // root writes anywhere
+    fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(SqlitePreferences prefs(locked), std::runtime_error);
+    fs::permissions(locked, fs::perms::owner_all);
+  }
+}
+
+}  // namespace
+}  // namespace device

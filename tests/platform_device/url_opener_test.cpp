@@ -1,0 +1,92 @@
+// Opening addresses: which are refused, what is traced, and that the desktop opener hands the
+// address over as one argument that no shell ever sees.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/device/desktop_url_opener.h"
+#include "platform/device/simulated_url_opener.h"
+#include "platform/engine/trace.h"
+
+namespace device {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Details(const engine::Trace& trace, std::string_view kind) {
+  std::vector<std::string> out;
+  for (const auto& line : trace.Lines()) {
+    if (line.kind == kind) out.push_back(line.detail);
+  }
+  return out;
+}
+
+TEST(UrlOpenerTest, OnlyPlainWebAddressesAreOpenedAndTraced) {
+  engine::Trace trace;
+  trace.KeepLines(true);
+  std::vector<std::string> logged;
+  SimulatedUrlOpener opener(&trace, [&](std::string line) { logged.push_back(line); });
+  const std::vector<std::string> good = {"https://example.org/privacy",
+                                         "HTTP://example.org/?a=1&b='2'"};
+  const std::vector<std::string> bad = {"",
+                                        "https://",
+                                        "file:///etc/passwd",
+                                        "--help",
+                                        "javascript:alert(1)",
+                                        "example.org",
+                                        "https://example.org/a b",
+                                        "https://example.org/\nsecond"};
+  for (const auto& url : good) EXPECT_TRUE(opener.Open(url)) << url;
+  for (const auto& url : bad) EXPECT_FALSE(opener.Open(url)) << url;
+  EXPECT_EQ(opener.Opened(), good);
+  EXPECT_EQ(Details(trace, "url"), good);
+  EXPECT_EQ(logged.size(), bad.size());
+}
+
+TEST(UrlOpenerTest, DesktopOpenerPassesTheAddressAsOneArgument) {
+  std::string pattern = (fs::temp_directory_path() / "tp-url-XXXXXX").string();
+  fs::path dir = ::mkdtemp(pattern.data());
+  fs::path script = dir / "fake-opener";
+  fs::path out = dir / "args";
+  fs::path pwned = dir / "pwned";
+  {
+    std::ofstream s(script);
+    s << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << "'\n";
+  }
+  fs::permissions(script, fs::perms::owner_all);
+
+  engine::Trace trace;
+  trace.KeepLines(true);
+  DesktopUrlOpener opener(&trace, nullptr, script.string());
+  // Spaces are refused anyway: ${IFS} stands in for them, as it would for an attacker.
+  std::string url = "https://example.org/?q=$(touch${IFS}" + pwned.string() + ")&x=1;touch${IFS}" +
+                    pwned.string() + "|'\"`id`";
+  ASSERT_TRUE(opener.Open(url));
+  EXPECT_TRUE(opener.WaitForAll());
+  {
+    std::ifstream in(out);
+    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args, "1|" + url + "|");
+  }
+  EXPECT_FALSE(fs::exists(pwned));
+  EXPECT_EQ(Details(trace, "url"), std::vector<std::string>{url});
+
+  std::vector<std::string> logged;
+  DesktopUrlOpener missing(
+      nullptr, [&](std::string line) { logged.push_back(line); },
+      (dir / "no-such-program").string());
+  // Some C libraries report a program that cannot start at once, others by its exit status.
+  bool opened = missing.Open("https://example.org");
+  EXPECT_FALSE(opened && missing.WaitForAll());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("no-such-program"), std::string::npos) << logged[0];
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace device

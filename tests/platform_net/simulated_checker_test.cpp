@@ -1,0 +1,184 @@
+// The simulated checker: scripted results at fixed frames, timeouts in frame time, continuous
+// checking one check at a time, event order, and stopping in the middle.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "event_log.h"
+#include "platform/engine/world.h"
+#include "platform/net/simulated_connectivity_checker.h"
+
+namespace net {
+namespace {
+
+using Events = std::vector<std::string>;
+
+void Frames(engine::World& world, int count) {
+  for (int i = 0; i < count; ++i) world.Frame();
+}
+
+// Interval 1 s, limit 0.5 s: at the default step a timeout lands at frame 30, the next check
+// 60 frames after the previous one ended.
+CheckerSettings Quick() {
+  return {.intervalSeconds = 1.0, .timeoutSeconds = 0.5};
+}
+
+TEST(SimulatedChecker, EachScriptGivesItsResultAtAFixedFrame) {
+  struct Case {
+    NetScript script;
+    Events events;
+  };
+  const Case cases[] = {
+      {NetScript::Connected, {"started @0", "changed connected @2", "finished connected @2"}},
+      {NetScript::NoDns, {"started @0", "changed no-dns @2", "finished no-dns @2"}},
+      {NetScript::WalledGarden,
+       {"started @0", "changed walled-garden @2", "finished walled-garden @2"}},
+      {NetScript::Timeout, {"started @0", "changed no-dns @30", "timeout no-dns @30"}},
+      {NetScript::Pending, {"started @0"}},
+  };
+  for (const auto& c : cases) {
+    engine::World world;
+    SimulatedConnectivityChecker checker(world, Quick());
+    EventLog log(world, checker);
+    checker.SetScript(c.script);
+    checker.StartContinuous();
+    EXPECT_TRUE(world.queue().HasPending()) << "the result frame is reserved";
+    Frames(world, 59);  // before the next check could start
+    EXPECT_EQ(log.events, c.events) << NetScriptName(c.script);
+  }
+}
+
+TEST(SimulatedChecker, ChecksContinuouslyOneAtATimeWithTheLatestScript) {
+  engine::World world;
+  SimulatedConnectivityChecker checker(world, Quick());
+  EventLog log(world, checker);
+  checker.StartContinuous();
+  checker.StartContinuous();  // already running: no second check
+  Frames(world, 10);
+  checker.SetScript(NetScript::NoDns);
+  Frames(world, 60);  // first ended at 2, the next starts at 62
+  checker.SetScript(NetScript::Connected);
+  Frames(world, 63);  // a success does not stop checking: the third starts at 124
+  EXPECT_EQ(log.events,
+            (Events{"started @0", "changed connected @2", "finished connected @2", "started @62",
+                    "changed no-dns @64", "finished no-dns @64", "started @124",
+                    "changed connected @126", "finished connected @126"}));
+  EXPECT_EQ(checker.Status(), NetStatus::Connected);
+}
+
+TEST(SimulatedChecker, SameStatusAgainRaisesNoStatusChanged) {
+  engine::World world;
+  SimulatedConnectivityChecker checker(world, Quick());
+  EventLog log(world, checker);
+  checker.SetScript(NetScript::Timeout);
+  checker.StartContinuous();
+  Frames(world, 30);
+  checker.SetScript(NetScript::NoDns);
+  Frames(world, 62);  // second check starts at 90, finishes at 92, status is no-dns already
+  EXPECT_EQ(log.events, (Events{"started @0", "changed no-dns @30", "timeout no-dns @30",
+                                "started @90", "finished no-dns @92"}));
+}
+
+TEST(SimulatedChecker, HangingCheckNeverTimesOutUnderPendingAndEndsWhenTheScriptChanges) {
+  engine::World world;
+  SimulatedConnectivityChecker checker(world, Quick());
+  EventLog log(world, checker);
+  checker.SetScript(NetScript::Pending);
+  checker.StartContinuous();
+  Frames(world, 300);
+  EXPECT_TRUE(checker.Checking());
+  EXPECT_EQ(checker.Status(), NetStatus::Pending);
+  checker.SetScript(NetScript::WalledGarden);
+  world.Frame();
+  EXPECT_EQ(log.events,
+            (Events{"started @0", "changed walled-garden @301", "finished walled-garden @301"}));
+  // Under `timeout` a hanging check times out once its limit has passed since it started.
+  checker.Stop();
+  checker.SetScript(NetScript::Pending);
+  checker.StartContinuous();  // at frame 301
+  Frames(world, 100);
+  checker.SetScript(NetScript::Timeout);
+  world.Frame();
+  EXPECT_EQ(log.events.back(), "timeout no-dns @402");
+}
+
+TEST(SimulatedChecker, StopWhilePendingRaisesNothingMoreAndKeepsTheStatus) {
+  engine::World world;
+  SimulatedConnectivityChecker checker(world, Quick());
+  EventLog log(world, checker);
+  checker.StartContinuous();
+  Frames(world, 2);
+  checker.SetScript(NetScript::Pending);
+  Frames(world, 60);  // second check started at 62 and hangs
+  ASSERT_TRUE(checker.Checking());
+  checker.Stop();
+  checker.SetScript(NetScript::NoDns);
+  Frames(world, 200);
+  EXPECT_FALSE(checker.Running());
+  EXPECT_EQ(checker.Status(), NetStatus::Connected);
+  EXPECT_EQ(log.events.back(), "started @62");
+  // A result already due when stopping stays dropped even if checking restarts at once.
+  checker.StartContinuous();  // frame 262: result due at 264
+  world.Frame();
+  checker.Stop();
+  checker.StartContinuous();  // frame 263: result due at 265
+  Frames(world, 2);
+  EXPECT_EQ(log.events, (Events{"started @0", "changed connected @2", "finished connected @2",
+                                "started @62", "started @262", "started @263",
+                                "changed no-dns @265", "finished no-dns @265"}));
+}
+
+TEST(SimulatedChecker, ListenerThatStopsOnStatusChangedGetsNoFinished) {
+  engine::World world;
+  SimulatedConnectivityChecker checker(world, Quick());
+  EventLog log(world, checker);
+  checker.StatusChanged().AddListener([&] { checker.Stop(); });
+  checker.SetScript(NetScript::WalledGarden);
+  checker.StartContinuous();
+  Frames(world, 120);
+  EXPECT_EQ(log.events, (Events{"started @0", "changed walled-garden @2"}));
+  EXPECT_FALSE(checker.Running());
+}
+
+TEST(SimulatedChecker, ListenerMayRestartCheckingFromCheckFinished) {
+  engine::World world;
+  SimulatedConnectivityChecker checker(world, Quick());
+  EventLog log(world, checker);
+  bool restarted = false;
+  checker.CheckFinished().AddListener([&] {
+    if (restarted) return;
+    restarted = true;
+    checker.Stop();
+    checker.StartContinuous();  // a new check at once, not after the interval
+  });
+  checker.StartContinuous();
+  Frames(world, 4);
+  EXPECT_EQ(log.events, (Events{"started @0", "changed connected @2", "finished connected @2",
+                                "started @2", "finished connected @4"}));
+}
+
+TEST(SimulatedChecker, EventsAreTracedAndBadSettingsAreRefused) {
+  engine::World world;
+  world.trace().KeepLines(true);
+  SimulatedConnectivityChecker checker(world, Quick());
+  EXPECT_TRUE(checker.UseHttpProbe204("http://probe.test/204"));
+  EXPECT_FALSE(checker.UseHttpProbe204("https://probe.test/204"));
+  EXPECT_EQ(checker.Probe()->Text(), "http://probe.test/204") << "the earlier endpoint stays";
+  checker.StartContinuous();
+  Frames(world, 2);
+  std::vector<std::string> lines;
+  for (const auto& line : world.trace().Lines()) lines.push_back(line.kind + " " + line.detail);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "log connectivity checker: bad probe URL \"https://probe.test/204\": "
+                       "only http:// is supported",
+                       "net check-started", "net status-changed connected",
+                       "net check-finished connected"}));
+
+  EXPECT_THROW(SimulatedConnectivityChecker(world, {.intervalSeconds = 0}), std::invalid_argument);
+  EXPECT_THROW(SimulatedConnectivityChecker(world, {.timeoutSeconds = -1}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace net

@@ -1,0 +1,259 @@
+// Offscreen drawing, checked pixel by pixel: rects, text, radial fill, PNG round trips.
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/render/sprite_loader.h"
+#include "platform/ui/image.h"
+#include "platform/ui/particle_effect.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace render {
+namespace {
+
+struct Pixel {
+  int r, g, b, a;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Pixel& p) {
+  return os << "(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+}
+
+std::filesystem::path TempDir() {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("tp_render_test_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Draws, saves to PNG and reads it back through LoadSprite: the round trip is under test too.
+struct Shot {
+  std::shared_ptr<const ui::Sprite> sprite;
+  Pixel At(int x, int y) const {
+    const uint8_t* p = sprite->pixels.data() + (static_cast<size_t>(y) * sprite->width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  int Count(int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& pred) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(At(x, y));
+    return n;
+  }
+};
+
+Shot Capture(Renderer& r, const engine::World& world, const std::string& name) {
+  r.Draw(world);
+  std::string error;
+  auto path = (TempDir() / (name + ".png")).string();
+  EXPECT_TRUE(r.SavePng(path, &error)) << error;
+  auto load = LoadSprite(path);
+  EXPECT_TRUE(load) << load.error;
+  return {load.sprite};
+}
+
+ui::RectTransform& Place(engine::GameObject& o, ui::Rect r) {
+  auto& rt = o.AddComponent<ui::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0, 0};
+  rt.pivot = {0, 0};
+  rt.position = {r.x, r.y};
+  rt.size = {r.width, r.height};
+  return rt;
+}
+
+std::unique_ptr<Renderer> Offscreen(int w, int h) {
+  std::string error;
+  auto r = Renderer::CreateOffscreen(w, h, &error);
+  EXPECT_TRUE(r) << error;
+  return r;
+}
+
+TEST(OffscreenRenderer, ColouredRectLandsOnItsPixelsWithAlphaAndLetterbox) {
+  engine::World world;
+  auto& root = world.CreateRoot("root");
+  // Canvas (200, 400) to (600, 800) is window (100, 200) to (300, 400) at 540 x 960.
+  Place(root.AddChild("red"), {200, 400, 400, 400}).gameObject().AddComponent<ui::Image>().color =
+      ui::Color::Red;
+  auto& half = root.AddChild("half");
+  Place(half, {600, 400, 200, 200}).alpha = 0.5f;
+  half.AddComponent<ui::Image>().color = ui::Color::Green;
+  auto& hidden = root.AddChild("hidden", false);
+  Place(hidden, {0, 0, 1080, 1920});
+  hidden.AddComponent<ui::Image>().color = ui::Color::White;
+
+  auto r = Offscreen(540, 960);
+  Shot shot = Capture(*r, world, "rect");
+  ASSERT_TRUE(shot.sprite);
+  ASSERT_EQ(shot.sprite->width, 540);
+  EXPECT_EQ(shot.At(100, 200), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(shot.At(299, 399), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(shot.At(320, 250), (Pixel{0, 128, 0, 255})) << "half alpha green over black";
+  EXPECT_EQ(shot.At(99, 200), (Pixel{0, 0, 0, 255})) << "just outside: the black canvas";
+  EXPECT_EQ(shot.At(100, 400), (Pixel{0, 0, 0, 255}));
+
+  // A wider window letterboxes: the same rect moves right by the bar, the bar is not black.
+  auto wide = Offscreen(740, 960);
+  Shot boxed = Capture(*wide, world, "boxed");
+  ASSERT_TRUE(boxed.sprite);
+  EXPECT_EQ(boxed.At(200, 200), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(boxed.At(199, 200), (Pixel{0, 0, 0, 255}));
+  Pixel bar = boxed.At(50, 500);
+  EXPECT_NE(bar, (Pixel{0, 0, 0, 255}));
+  EXPECT_LT(bar.r + bar.g + bar.b, 3 * 80) << "the bars are dark";
+}
+
+TEST(OffscreenRenderer, TextDrawsInsideItsRect) {
+  engine::World world;
+  auto& label = world.CreateRoot("label");
+  Place(label, {100, 100, 800, 200});
+  auto& text = label.AddComponent<ui::Text>();
+  text.text = "Hello";
+  text.fontSize = 80;
+  text.color = ui::Color::White;
+  auto r = Offscreen(540, 960);
+  Shot shot = Capture(*r, world, "text");
+  ASSERT_TRUE(shot.sprite);
+  EXPECT_TRUE(r->fontError().empty()) << r->fontError();
+  auto lit = [](Pixel p) { return p.r > 128; };
+  EXPECT_GT(shot.Count(50, 50, 450, 150, lit), 200) << "glyph pixels inside the label's rect";
+  EXPECT_EQ(shot.Count(0, 160, 540, 960, lit), 0) << "nothing below it";
+}
+
+TEST(OffscreenRenderer, RadialFillCoversItsShareOfTheRect) {
+  struct Case {
+    float fill;
+    double share;
+  };
+  // The fill sweeps an angle, not an area: on this 2:1 rect an eighth of the turn reaches only
+  // halfway to the corner and covers a sixteenth.
+  for (const Case& c :
+       {Case{0.5f, 0.5}, Case{0.25f, 0.25}, Case{0.125f, 0.0625}, Case{1.0f, 1.0}}) {
+    SCOPED_TRACE(c.fill);
+    engine::World world;
+    auto& ring = world.CreateRoot("ring");
+    Place(ring, {0, 0, 800, 400});  // not square: the corners must be part of the fill
+    auto& image = ring.AddComponent<ui::Image>();
+    image.color = ui::Color::Yellow;
+    image.fillMethod = ui::FillMethod::Radial360;
+    image.fillAmount = c.fill;
+    auto r = Offscreen(540, 960);
+    Shot shot = Capture(*r, world, "radial");
+    ASSERT_TRUE(shot.sprite);
+    int covered = shot.Count(0, 0, 400, 200, [](Pixel p) { return p.r > 128; });
+    EXPECT_NEAR(covered / (400.0 * 200.0), c.share, 0.01);
+    if (c.fill == 0.5f) {
+      EXPECT_GT(shot.At(300, 100).r, 128) << "clockwise from the top: the right half first";
+      EXPECT_LT(shot.At(100, 100).r, 128);
+    }
+  }
+}
+
+TEST(OffscreenRenderer, SpritesAreTintedAndFilledHorizontally) {
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->width = 2;
+  sprite->height = 1;
+  sprite->pixels = {255, 255, 255, 255, 0, 0, 255, 255};  // white | blue
+  engine::World world;
+  auto& o = world.CreateRoot("bar");
+  Place(o, {0, 0, 400, 200});
+  auto& image = o.AddComponent<ui::Image>();
+  image.sprite = sprite;
+  image.color = ui::Color::Red;
+  image.fillMethod = ui::FillMethod::Horizontal;
+  image.fillAmount = 0.5f;
+  auto r = Offscreen(540, 960);
+  Shot shot = Capture(*r, world, "sprite");
+  ASSERT_TRUE(shot.sprite);
+  EXPECT_EQ(shot.At(50, 50), (Pixel{255, 0, 0, 255})) << "white texel tinted red";
+  EXPECT_EQ(shot.At(150, 50), (Pixel{0, 0, 0, 255})) << "the unfilled half, and not squashed blue";
+}
+
+TEST(OffscreenRenderer, ParticlesDrawAroundTheRectCentre) {
+  engine::World world;
+  auto& o = world.CreateRoot("sparkles");
+  Place(o, {440, 860, 200, 200});
+  auto& fx = o.AddComponent<ui::ParticleEffect>();
+  fx.speed = 0;  // every dot stays at the centre
+  fx.startSize = 40;
+  fx.rate = 60;
+  world.Frame();
+  ASSERT_FALSE(fx.particles().empty());
+  auto r = Offscreen(540, 960);
+  Shot shot = Capture(*r, world, "particles");
+  ASSERT_TRUE(shot.sprite);
+  EXPECT_GT(shot.At(270, 480).r, 100);
+  EXPECT_EQ(shot.At(270, 400).r, 0);
+}
+
+TEST(SpriteLoading, DecodesJpegAndPngOnWorkerThreads) {
+  // A 4 x 2 picture, left half green, right half blue, saved both ways by SDL_image itself.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = 0, p[1] = x < 2 ? 255 : 0, p[2] = x < 2 ? 0 : 255, p[3] = 255;
+    }
+  }
+  auto png = (TempDir() / "pic.png").string(), jpg = (TempDir() / "pic.jpg").string();
+  ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+  ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 100), 0);
+  SDL_FreeSurface(s);
+
+  std::vector<SpriteLoad> loads(8);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < loads.size(); ++i) {
+    workers.emplace_back([&, i] { loads[i] = LoadSprite(i % 2 ? jpg : png); });
+  }
+  for (auto& t : workers) t.join();
+  for (size_t i = 0; i < loads.size(); ++i) {
+    ASSERT_TRUE(loads[i]) << loads[i].error;
+    const ui::Sprite& sp = *loads[i].sprite;
+    EXPECT_EQ(sp.name, "pic");
+    ASSERT_EQ(sp.width, 4);
+    ASSERT_EQ(sp.height, 2);
+    if (i % 2 == 0) {
+      EXPECT_EQ(sp.pixels, loads[0].sprite->pixels) << "PNG is lossless";
+    }
+    EXPECT_GT(sp.pixels[1], 200) << "left texel green";
+    EXPECT_GT(sp.pixels[3 * 4 + 2], 200) << "right texel blue";
+  }
+}
+
+TEST(SpriteLoading, BadFilesGiveOneLineErrors) {
+  auto missing = LoadSprite("/nonexistent/dir/pic.png");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error.find("/nonexistent/dir/pic.png"), std::string::npos) << missing.error;
+  EXPECT_EQ(missing.error.find('\n'), std::string::npos);
+
+  auto junk = TempDir() / "junk.png";
+  FILE* f = fopen(junk.c_str(), "wb");
+  ASSERT_TRUE(f);
+  fputs("not a picture", f);
+  fclose(f);
+  auto bad = LoadSprite(junk.string());
+  EXPECT_FALSE(bad);
+  EXPECT_NE(bad.error.find("junk.png"), std::string::npos) << bad.error;
+}
+
+TEST(OffscreenRenderer, BadSizeAndUnwritablePathAreErrors) {
+  std::string error;
+  EXPECT_FALSE(Renderer::CreateOffscreen(0, 960, &error));
+  EXPECT_NE(error.find("0x960"), std::string::npos) << error;
+  auto r = Offscreen(54, 96);
+  engine::World world;
+  r->Draw(world);
+  EXPECT_FALSE(r->SavePng("/nonexistent/dir/shot.png", &error));
+  EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace render

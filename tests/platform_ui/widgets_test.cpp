@@ -1,0 +1,194 @@
+// Layout, buttons, hit testing and the canvas mapping: what decides where a tap lands.
+#include <gtest/gtest.h>
+
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_view.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+namespace {
+
+RectTransform& Place(engine::GameObject& o, Rect r) {
+  auto& rt = o.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0, 0};
+  rt.pivot = {0, 0};
+  rt.position = {r.x, r.y};
+  rt.size = {r.width, r.height};
+  return rt;
+}
+
+TEST(RectTransformLayout, AnchorsPivotAndScaleCompose) {
+  engine::World world;
+  auto& root = world.CreateRoot("root");
+  auto& full = root.AddComponent<RectTransform>();
+  full.anchorMin = {0, 0};
+  full.anchorMax = {1, 1};
+  full.size = {-80, -120};  // stretched: shrinks the span by 40 / 60 on each side
+  EXPECT_EQ(full.CanvasRect(), (Rect{40, 60, 1000, 1800}));
+
+  auto& child = root.AddChild("child").AddComponent<RectTransform>();
+  child.anchorMin = child.anchorMax = {1, 0};  // top right corner of the parent
+  child.pivot = {1, 0};
+  child.position = {-10, 20};
+  child.size = {200, 100};
+  EXPECT_EQ(child.CanvasRect(), (Rect{830, 80, 200, 100}));
+
+  child.slide = {-30, 0};
+  EXPECT_EQ(child.CanvasRect(), (Rect{800, 80, 200, 100}));
+  child.slide = {};
+
+  // The parent's scale about its centre (540, 960) halves the child's offset from it too.
+  full.scale = {0.5f, 0.5f};
+  EXPECT_EQ(child.CanvasRect(), (Rect{685, 520, 100, 50}));
+  EXPECT_EQ(child.EffectiveScale(), (Vec2{0.5f, 0.5f}));
+
+  full.alpha = 0.5f;
+  child.alpha = 0.5f;
+  EXPECT_FLOAT_EQ(child.EffectiveAlpha(), 0.25f);
+}
+
+TEST(TextWidget, SetTextTracesOnlyChanges) {
+  engine::World world;
+  world.trace().KeepLines(true);
+  auto& label = world.CreateRoot("clock").AddComponent<Text>();
+  label.text = "set directly";
+  label.SetText("10:30");
+  label.SetText("10:30");
+  label.SetText("10:31");
+  auto lines = world.trace().Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].kind, "text");
+  EXPECT_EQ(lines[0].detail, "clock 10:30");
+  EXPECT_EQ(lines[1].detail, "clock 10:31");
+}
+
+TEST(ButtonClick, RunsOnlyWhenActiveAliveAndInteractable) {
+  engine::World world;
+  auto& o = world.CreateRoot("ok");
+  auto& image = o.AddComponent<Image>();
+  auto& button = o.AddComponent<Button>();
+  EXPECT_EQ(button.image, &image) << "a button uses its own object's image by default";
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+
+  EXPECT_TRUE(button.Click());
+  button.interactable = false;
+  EXPECT_FALSE(button.Click());
+  button.interactable = true;
+  o.SetActive(false);
+  EXPECT_FALSE(button.Click());
+  o.SetActive(true);
+  o.Destroy();
+  EXPECT_FALSE(button.Click()) << "destroyed but not yet removed";
+  EXPECT_EQ(clicks, 1);
+}
+
+struct HitWorld {
+  engine::World world;
+  engine::GameObject& phone = world.CreateRoot("phone");
+  int clicksA = 0, clicksB = 0;
+  Button* a = nullptr;
+  Button* b = nullptr;
+
+  HitWorld() {
+    world.Build([&] {
+      auto& ka = phone.AddChild("keyA");
+      Place(ka, {0, 0, 500, 500});
+      ka.AddComponent<Image>();
+      a = &ka.AddComponent<Button>();
+      // keyB overlaps keyA's right half and draws later, so it is on top there.
+      auto& kb = phone.AddChild("keyB");
+      Place(kb, {250, 0, 500, 500});
+      b = &kb.AddComponent<Button>();
+      // A decoration child of keyB with its own image: clicking it clicks keyB.
+      auto& icon = kb.AddChild("icon");
+      Place(icon, {600, 100, 50, 50});
+      icon.AddComponent<Image>();
+    });
+    a->onClick.AddListener([this] { ++clicksA; });
+    b->onClick.AddListener([this] { ++clicksB; });
+  }
+};
+
+TEST(HitTesting, TopmostTargetWinsAndBlocksWhatIsBelow) {
+  HitWorld w;
+  EXPECT_EQ(HitTest(w.world, {100, 100}), w.a);
+  EXPECT_EQ(HitTest(w.world, {300, 100}), w.b) << "later sibling is on top";
+  EXPECT_EQ(HitTest(w.world, {620, 120}), w.b) << "a child image reaches its ancestor button";
+  EXPECT_EQ(HitTest(w.world, {900, 900}), nullptr);
+
+  w.b->interactable = false;
+  EXPECT_EQ(HitTest(w.world, {300, 100}), nullptr) << "a disabled button on top still blocks";
+  w.b->interactable = true;
+
+  w.world.Find("/phone/keyB")->SetActive(false);
+  EXPECT_EQ(HitTest(w.world, {300, 100}), w.a) << "inactive objects are not hit";
+  w.world.Find("/phone/keyB")->SetActive(true);
+
+  // A survivor root (an ad overlay) draws above the phone even though it was created first...
+  auto& overlay = w.world.CreateRoot("overlay");
+  overlay.SurviveSceneChange();
+  auto& cover = overlay.AddChild("cover");
+  Place(cover, {0, 0, 1080, 1920});
+  auto& coverImage = cover.AddComponent<Image>();
+  EXPECT_EQ(HitTest(w.world, {100, 100}), nullptr) << "a full-screen image blocks the phone";
+  EXPECT_FALSE(ClickAt(w.world, {100, 100}));
+  coverImage.raycastTarget = false;
+  EXPECT_TRUE(ClickAt(w.world, {100, 100}));
+  EXPECT_EQ(w.clicksA, 1);
+
+  // ...and roots created later in the phone scene still draw below it.
+  coverImage.raycastTarget = true;
+  auto& late = w.world.CreateRoot("late");
+  Place(late, {0, 0, 1080, 1920});
+  auto& lateButton = late.AddComponent<Button>();
+  EXPECT_EQ(HitTest(w.world, {100, 100}), nullptr);
+  coverImage.raycastTarget = false;
+  EXPECT_EQ(HitTest(w.world, {100, 100}), &lateButton);
+}
+
+TEST(DrawOrder, ScenesThenSurvivorsParentsFirst) {
+  engine::World world;
+  auto& top = world.CreateRoot("top");
+  top.SurviveSceneChange();
+  auto& a = world.CreateRoot("a");
+  a.AddChild("a1").AddChild("a1x");
+  a.AddChild("a2", false).AddChild("hidden");
+  a.AddChild("a3");
+  world.CreateRoot("b");
+  std::string order;
+  ForEachInDrawOrder(world, [&](engine::GameObject& o) { order += o.name() + " "; });
+  EXPECT_EQ(order, "a a1 a1x a3 b top ");
+}
+
+TEST(CanvasMapping, UniformScaleWithLetterbox) {
+  struct Case {
+    float w, h, scale;
+    Rect area;
+  };
+  for (const Case& c : {
+           Case{540, 960, 0.5f, {0, 0, 540, 960}},
+           Case{1000, 960, 0.5f, {230, 0, 540, 960}},  // too wide: bars left and right
+           Case{540, 1200, 0.5f, {0, 120, 540, 960}},  // too tall: bars top and bottom
+           Case{2160, 3840, 2.0f, {0, 0, 2160, 3840}},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    CanvasView view(c.w, c.h);
+    EXPECT_FLOAT_EQ(view.scale(), c.scale);
+    EXPECT_EQ(view.CanvasArea(), c.area);
+    Vec2 back = view.ToCanvas(view.ToWindow(Vec2{100, 1800}));
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 1800, 1e-3);
+  }
+  CanvasView wide(1000, 960);
+  EXPECT_EQ(wide.ToCanvas({230, 0}), (Vec2{0, 0}));
+  EXPECT_FALSE(wide.InsideCanvas({100, 500})) << "a tap on the bar is outside the canvas";
+  EXPECT_TRUE(wide.InsideCanvas({500, 500}));
+}
+
+}  // namespace
+}  // namespace ui
