@@ -47,6 +47,23 @@ TEST(Mixer, LimiterKeepsEverySampleInRangeAndRecovers) {
   EXPECT_NEAR(later.back(), 0.25f, 1e-3);
 }
 
+TEST(Mixer, OneShotPileKeepsTheNewest) {
+  audio::Mixer mixer;
+  auto v = mixer.CreateVoice();
+  // One-shot k plays at level k / 4096: the sum tells which ones are still sounding.
+  for (int k = 1; k <= 40; ++k) {
+    v->PlayOneShot(audio_test::Level("Tap", 0.1, static_cast<float>(k) / 4096), 1);
+  }
+  EXPECT_EQ(v->OneShotCount(), audio::Voice::kMaxOneShots);
+  std::vector<float> out(20);
+  mixer.Render(out);
+  float newest = 0;
+  for (int k = 40 - static_cast<int>(audio::Voice::kMaxOneShots) + 1; k <= 40; ++k) {
+    newest += static_cast<float>(k) / 4096;
+  }
+  EXPECT_NEAR(out[0], newest, 1e-5);
+}
+
 TEST(Mixer, ReleasedVoiceIsNotHeardAndIsCollected) {
   audio::Mixer mixer;
   auto v = mixer.CreateVoice();

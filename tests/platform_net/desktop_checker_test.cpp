@@ -171,7 +171,7 @@ TEST(DesktopChecker, HangingServerTimesOutWithinTheLimitWithoutHoldingUpFrames) 
   EXPECT_LT(longest, std::chrono::milliseconds(20));
 }
 
-TEST(DesktopChecker, StopWhilePendingRaisesNothingAndRestartWorks) {
+TEST(DesktopChecker, StopWhilePendingRaisesNothingAndCutsTheProbeShort) {
   LoopbackServer server;
   engine::World world;
   DesktopConnectivityChecker checker(world, {.intervalSeconds = 60, .timeoutSeconds = 2});
@@ -180,16 +180,20 @@ TEST(DesktopChecker, StopWhilePendingRaisesNothingAndRestartWorks) {
   checker.StartContinuous();
   ASSERT_TRUE(server.WaitForHanging(1));
   checker.Stop();
-  RunFrames(world, 2.5, [] { return false; });  // past the limit: no timeout either
+  RunFrames(world, 0.2, [] { return false; });
   EXPECT_EQ(WithoutFrames(log.events), (std::vector<std::string>{"started"}));
   EXPECT_EQ(checker.Status(), NetStatus::Pending);
 
+  // The next check waits for the stopped probe's worker; it was cut short, so well before
+  // that probe's own limit.
   checker.UseHttpProbe204(server.Url("/204"));
   checker.StartContinuous();
-  RunFrames(world, 3, [&] { return log.events.size() >= 4; });
-  EXPECT_EQ(
-      WithoutFrames(log.events),
-      (std::vector<std::string>{"started", "started", "changed connected", "finished connected"}));
+  RunFrames(world, 1, [&] { return log.events.size() >= 4; });
+  const std::vector<std::string> expected{"started", "started", "changed connected",
+                                          "finished connected"};
+  EXPECT_EQ(WithoutFrames(log.events), expected);
+  RunFrames(world, 1.5, [] { return false; });  // past the stopped check's limit
+  EXPECT_EQ(WithoutFrames(log.events), expected) << "the stopped check raised something";
 }
 
 TEST(DesktopChecker, ShutdownWhileAProbeHangsIsPrompt) {

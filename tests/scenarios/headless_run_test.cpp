@@ -1,0 +1,130 @@
+// The headless app from outside: exit codes, the trace, screenshots, and bad input (command
+// line, scene files) ending with one clear line and exit code 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs tinyphone with the arguments; stdout and stderr captured.
+Run Tinyphone(const std::string& args) {
+  fs::path errFile = fs::temp_directory_path() / ("tp_err_" + std::to_string(::getpid()));
+  std::string command = std::string(TINYPHONE_BINARY) + " " + args + " 2>" + errFile.string();
+  Run run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  std::stringstream err;
+  err << in.rdbuf();
+  run.err = err.str();
+  fs::remove(errFile);
+  return run;
+}
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tp_headless_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Scenario(const std::string& text) {
+    auto path = dir_ / "s.scn";
+    std::ofstream(path) << text;
+    return path.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(HeadlessRun, PassingScenarioPrintsTheTraceAndWritesScreenshots) {
+  auto file = Scenario(
+      "wait 0.5\n"
+      "tap /Boot/Star\n"
+      "expect flag /Boot/Star Pop true\n"
+      "expect trace \"flag Star Pop true\"\n"
+      "expect no-trace \"flag Star Pop\"\n"
+      "screenshot shot.png\n");
+  auto run = Tinyphone("--scenario " + file + " --screenshots " + (dir_ / "shots").string());
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("0 0.000 scene 0 loading\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("30 0.500 flag Star Pop true\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::file_size(dir_ / "shots/shot.png") > 1000);
+}
+
+TEST_F(HeadlessRun, ExitCodesForFailedChecksAndUnrunnableCommands) {
+  struct Case {
+    std::string scenario;
+    int code;
+    std::string err;  // expected in stderr after "FILE:LINE: "
+  };
+  std::vector<Case> cases = {
+      {"wait 0.1\nexpect active /Boot/Star false\n", 1,
+       ":2: expected active /Boot/Star false, found true"},
+      {"expect text /Boot/Title \"Hello\"\n", 1, ":1: expected text /Boot/Title \"Hello\", found \"Tinyphone\""},
+      {"expect trace \"scene 1 loaded\"\n", 1, ":1: expected a trace line with \"scene 1 loaded\""},
+      {"expect active nothing true\n", 1, ":1: expected active nothing, found no object named 'nothing'"},
+      {"tap /Boot/Title\n", 2, ":1: tap: '/Boot/Title' is not a button"},
+      {"wait 1\nbounce\n", 2, ":2: unknown command 'bounce'"},
+      {"call Animator.SetBool Pop maybe\n", 2, ":1: call Animator.SetBool: argument 2: expected true or false"},
+  };
+  for (auto& c : cases) {
+    auto file = Scenario(c.scenario);
+    auto run = Tinyphone("--scenario " + file);
+    EXPECT_EQ(run.code, c.code) << c.scenario << run.err;
+    EXPECT_NE(run.err.find(file + c.err), std::string::npos) << c.scenario << "\n" << run.err;
+  }
+}
+
+TEST_F(HeadlessRun, RunsAreDeterministic) {
+  auto file = Scenario("wait 0.5\ntap /Boot/Star\nwait 0.5\n");
+  auto first = Tinyphone("--scenario " + file + " --seed 7");
+  auto second = Tinyphone("--scenario " + file + " --seed 7");
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
+  // A scene folder whose boot scene names a sprite that is not there.
+  fs::create_directories(dir_ / "assets/scenes");
+  std::ofstream(dir_ / "assets/scenes/boot.json")
+      << R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "sprites/none.png"}]}]})";
+  struct Case {
+    std::string args;
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {"--step zero", "--step"},
+      {"--step 5", "--step"},
+      {"--sim sky", "--sim: unknown kind 'sky'"},
+      {"--scenario /no/such/file.scn", "--scenario"},
+      {"--bogus", "bogus"},
+      {"--headless --assets " + (dir_ / "assets").string(),
+       "boot.json: /objects/0/components/0/sprite: cannot read asset 'sprites/none.png'"},
+  };
+  for (auto& c : cases) {
+    auto run = Tinyphone(c.args);
+    EXPECT_EQ(run.code, 2) << c.args;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.args << "\n" << run.err;
+  }
+  EXPECT_EQ(Tinyphone("--version").code, 0);
+  EXPECT_EQ(Tinyphone("--help").code, 0);
+}
+
+}  // namespace
