@@ -59,6 +59,7 @@ function(tp_benches)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE tp_app benchmark::benchmark benchmark::benchmark_main)
+    add_dependencies(bench_${name} tinyphone)
     target_compile_definitions(bench_${name} PRIVATE TINYPHONE_BINARY="$<TARGET_FILE:tinyphone>"
       TINYPHONE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endforeach()

@@ -20,7 +20,9 @@ constexpr int kShotHeight = 960;
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
-  // Scene objects (sources, widgets) go before the services they use.
+  // Sound and connectivity leave the world's frame first; then the scene objects go, before the
+  // services their destroy hooks may still use.
+  if (services_) services_->Detach();
   if (world_) world_->SetSceneSource(nullptr);
   world_.reset();
   services_.reset();

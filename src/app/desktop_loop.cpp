@@ -39,6 +39,9 @@ int App::RunDesktop() {
       it->second(Command{0, "key", {side}});
     }
   };
+  // With --screenshots, F12 writes the window as drawn to DIR/window-N.png.
+  int shots = 0;
+  bool shotWanted = false;
   bool running = true;
   while (running && !exit.requested()) {
     auto frameStart = std::chrono::steady_clock::now();
@@ -49,6 +52,7 @@ int App::RunDesktop() {
       if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         if (event.key.keysym.sym == SDLK_LEFT) pressKey("left");
         if (event.key.keysym.sym == SDLK_RIGHT) pressKey("right");
+        if (event.key.keysym.sym == SDLK_F12 && !options_.screenshots.empty()) shotWanted = true;
       }
     }
     world_->Frame();
@@ -57,6 +61,12 @@ int App::RunDesktop() {
       return 2;
     }
     window->renderer().Draw(*world_);
+    if (shotWanted) {
+      shotWanted = false;
+      auto path = options_.screenshots + "/window-" + std::to_string(++shots) + ".png";
+      if (!window->renderer().SavePng(path, &error)) std::cerr << "tinyphone: " << error << "\n";
+      else world_->trace().Write("log", "screenshot " + path);
+    }
     window->Present();
     // Without vsync a frame would spin; keep to about the display's pace.
     auto spent = std::chrono::steady_clock::now() - frameStart;

@@ -18,14 +18,19 @@
 #include "platform/device/simulated_url_opener.h"
 #include "platform/device/sqlite_preferences.h"
 #include "platform/engine/world.h"
+#include "platform/net/desktop_connectivity_checker.h"
+#include "platform/net/simulated_connectivity_checker.h"
 
 namespace app {
 
 PlatformServices::PlatformServices(engine::World& world, const Options& options, RunnerHost& host)
     : world_(world), options_(options), host_(host) {}
 
-PlatformServices::~PlatformServices() {
-  if (audio_) audio_->SetDevice(nullptr);  // close the sound card before the sources go
+PlatformServices::~PlatformServices() = default;
+
+void PlatformServices::Detach() {
+  checker_.reset();
+  audio_.reset();
 }
 
 bool PlatformServices::Simulated(const std::string& kind) const {
@@ -37,6 +42,7 @@ std::string PlatformServices::Open() {
   world_.services().Provide(log_.get());
   if (auto error = OpenDevice(); !error.empty()) return error;
   if (auto error = OpenAudio(); !error.empty()) return error;
+  if (auto error = OpenNet(); !error.empty()) return error;
   AddHandlers();
   return "";
 }
@@ -118,6 +124,18 @@ std::string PlatformServices::OpenDevice() {
   return "";
 }
 
+std::string PlatformServices::OpenNet() {
+  std::string error;
+  if (!options_.probeUrl.empty() && !net::ProbeUrl::Parse(options_.probeUrl, &error)) {
+    return "--probe-url: " + error;
+  }
+  if (Simulated("net")) checker_ = std::make_unique<net::SimulatedConnectivityChecker>(world_);
+  else checker_ = std::make_unique<net::DesktopConnectivityChecker>(world_);
+  if (!options_.probeUrl.empty()) checker_->UseHttpProbe204(options_.probeUrl);
+  world_.services().Provide<net::ConnectivityChecker>(checker_.get());
+  return "";
+}
+
 std::string PlatformServices::SetCulture(const std::string& name) {
   try {
     culture_ = std::make_unique<device::Culture>(name);
@@ -151,6 +169,12 @@ void PlatformServices::AddHandlers() {
       } catch (const std::exception& e) {
         return StepResult::Break(e.what());
       }
+      return StepResult::Pass();
+    };
+  }
+  if (auto* checker = dynamic_cast<net::SimulatedConnectivityChecker*>(checker_.get())) {
+    h["net"] = [checker](const Command& c) {
+      checker->SetScript(*net::ParseNetScript(c.args[0]));
       return StepResult::Pass();
     };
   }

@@ -26,6 +26,10 @@ class SecureKeyStore;
 class UrlOpener;
 }  // namespace device
 
+namespace net {
+class ConnectivityChecker;
+}
+
 namespace app {
 
 class PlatformServices {
@@ -37,6 +41,8 @@ class PlatformServices {
   std::string Open();
   // At the end of a run: finishes what must be written (the --audio-out file).
   std::string Close();
+  // Before the world goes: what hooks into the world's frame (sound, connectivity) unhooks.
+  void Detach();
 
   // Headless runs simulate every kind; the window those named by --sim.
   bool Simulated(const std::string& kind) const;
@@ -44,6 +50,7 @@ class PlatformServices {
  private:
   std::string OpenAudio();
   std::string OpenDevice();
+  std::string OpenNet();
   std::string SetCulture(const std::string& name);
   void AddHandlers();
 
@@ -52,6 +59,7 @@ class PlatformServices {
   RunnerHost& host_;
   std::unique_ptr<device::DeviceLog> log_;
   std::unique_ptr<audio::AudioSystem> audio_;
+  std::unique_ptr<net::ConnectivityChecker> checker_;
   std::unique_ptr<device::Preferences> preferences_;
   std::unique_ptr<device::SecureKeyStore> keys_;
   std::unique_ptr<device::Culture> culture_;

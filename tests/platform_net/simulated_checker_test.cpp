@@ -39,6 +39,7 @@ TEST(SimulatedChecker, EachScriptGivesItsResultAtAFixedFrame) {
       {NetScript::Pending, {"started @0"}},
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(ParseNetScript(NetScriptName(c.script)), c.script) << "the scenario word";
     engine::World world;
     SimulatedConnectivityChecker checker(world, Quick());
     EventLog log(world, checker);
@@ -48,6 +49,8 @@ TEST(SimulatedChecker, EachScriptGivesItsResultAtAFixedFrame) {
     Frames(world, 59);  // before the next check could start
     EXPECT_EQ(log.events, c.events) << NetScriptName(c.script);
   }
+  EXPECT_FALSE(ParseNetScript("online"));
+  EXPECT_FALSE(ParseNetScript("Connected"));
 }
 
 TEST(SimulatedChecker, ChecksContinuouslyOneAtATimeWithTheLatestScript) {

@@ -1,4 +1,5 @@
-// The window helper on SDL's offscreen video driver: real window code paths, no display.
+// The window helper on SDL's dummy video driver: the real window code paths, no display, and
+// no GPU driver whose teardown the leak checker would report.
 #include "platform/render/window.h"
 
 #include <SDL.h>
@@ -15,7 +16,7 @@ namespace render {
 namespace {
 
 std::unique_ptr<Window> OpenHeadless(WindowOptions options = {}) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   std::string error;
   auto w = Window::Open(options, &error);
   EXPECT_TRUE(w) << error;
@@ -77,7 +78,7 @@ TEST(DesktopWindow, DrawsAndSavesWhatItShows) {
 }
 
 TEST(DesktopWindow, BadSizeIsAnError) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   std::string error;
   EXPECT_FALSE(Window::Open({.width = 0}, &error));
   EXPECT_NE(error.find("0x960"), std::string::npos) << error;

@@ -1,5 +1,7 @@
 #include "platform/audio/null_output_device.h"
 
+#include <algorithm>
+
 #include "platform/audio/format.h"
 #include "platform/audio/mixer.h"
 
@@ -10,7 +12,14 @@ void NullOutputDevice::Advance(double seconds) {
 }
 
 void NullOutputDevice::RenderFrames(size_t frames) {
-  if (frames == 0) return;
+  // A long frame (a stall, a big step) renders in pieces, so memory stays bounded.
+  constexpr size_t kPiece = kSampleRate / 4;
+  for (size_t done = 0; done < frames; done += kPiece) {
+    RenderPiece(std::min(kPiece, frames - done));
+  }
+}
+
+void NullOutputDevice::RenderPiece(size_t frames) {
   buffer_.resize(frames * kChannels);
   mixer_.Render(buffer_);
   framesRendered_ += frames;

@@ -44,6 +44,8 @@ class NullOutputDevice final : public OutputDevice {
   uint64_t framesRendered() const { return framesRendered_; }
 
  private:
+  void RenderPiece(size_t frames);
+
   Mixer& mixer_;
   FrameShare share_;
   std::vector<float> buffer_;

@@ -71,7 +71,12 @@ void Voice::Play(long long delayFrames) {
 
 void Voice::PlayOneShot(std::shared_ptr<const Clip> clip, float volumeScale) {
   if (!clip || clip->frames() == 0) return;
+  std::shared_ptr<const Clip> dropped;  // freed after unlocking
   std::lock_guard guard(*lock_);
+  if (oneShots_.size() >= kMaxOneShots) {
+    dropped = std::move(oneShots_.front().clip);
+    oneShots_.erase(oneShots_.begin());
+  }
   oneShots_.push_back(OneShot{std::move(clip), 0, Clamp01(volumeScale), false});
 }
 

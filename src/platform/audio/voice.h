@@ -38,6 +38,9 @@ class Voice {
   // Starts the main clip from 0 (or from a position sought while stopped) after `delayFrames`
   // of silence. Restarts a clip that plays or is paused. One-shots go on.
   void Play(long long delayFrames = 0);
+  // Beyond kMaxOneShots at once the oldest one-shot stops: a child hammering a button must
+  // not pile up work for the audio thread.
+  static constexpr size_t kMaxOneShots = 32;
   void PlayOneShot(std::shared_ptr<const Clip> clip, float volumeScale);
   // Hold and release the main clip and the one-shots sounding now, keeping their positions.
   void Pause();

@@ -22,6 +22,9 @@ class Services {
   void Own(std::shared_ptr<T> service) {
     entries_[typeid(T)] = std::move(service);
   }
+  // Drops every entry (owned services are destroyed), newest kind last.
+  void Clear() { entries_.clear(); }
+
   template <class T>
   T* Find() const {
     auto it = entries_.find(typeid(T));

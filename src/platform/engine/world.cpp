@@ -43,6 +43,8 @@ World::~World() {
   routines_.clear();
   components_.clear();
   roots_.clear();
+  // Owned services may still unhook themselves from the ticker list, which goes after this.
+  services_.Clear();
   trace_.SetClock({});
 }
 

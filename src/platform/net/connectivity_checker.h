@@ -30,7 +30,9 @@ namespace net {
 // Every operation and every event belongs to the main thread; results of the backends' work
 // reach it through the world's main-thread queue. Listeners may call any operation of the
 // checker, Stop() and StartContinuous() included. The checker registers itself as a ticker
-// of its world and must not outlive it.
+// of its world and must be destroyed before it: hand it to the world with Services::Provide
+// and keep it beside the world, not Services::Own (the registry is torn down after the
+// world's ticker list).
 class ConnectivityChecker : public engine::Ticker {
  public:
   ConnectivityChecker(engine::World& world, CheckerSettings settings);

@@ -309,7 +309,6 @@ SDL_Texture* Renderer::SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& 
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     it = sprites_.emplace(sprite.get(), std::move(entry)).first;
   }
-  it->second.used = true;
   return it->second.texture.get();
 }
 
@@ -345,7 +344,7 @@ SDL_Texture* Renderer::Dot() {
       float d = std::sqrt(dx * dx + dy * dy);
       // Solid core, soft rim.
       float a = std::clamp((1 - d) / 0.5f, 0.0f, 1.0f);
-      uint8_t* px = pixels + y * surface->pitch + x * 4;
+      uint8_t* px = pixels + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
       px[0] = px[1] = px[2] = 255;
       px[3] = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
     }
@@ -356,10 +355,10 @@ SDL_Texture* Renderer::Dot() {
 }
 
 void Renderer::DropUnused() {
-  // Whatever was not drawn this frame goes: changing texts would otherwise pile up.
-  std::erase_if(sprites_, [](auto& e) { return !e.second.used; });
+  // Texts not drawn this frame go, or a ticking clock would pile up textures. Sprite textures
+  // stay while their sprite lives: hidden panels come back without a new upload.
+  std::erase_if(sprites_, [](auto& e) { return e.second.sprite.expired(); });
   std::erase_if(texts_, [](auto& e) { return !e.second.used; });
-  for (auto& [k, e] : sprites_) e.used = false;
   for (auto& [k, e] : texts_) e.used = false;
 }
 

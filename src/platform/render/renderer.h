@@ -62,7 +62,6 @@ class Renderer {
   struct SpriteTexture {
     std::weak_ptr<const ui::Sprite> sprite;  // an expired entry is a reused address
     Texture texture;
-    bool used = false;
   };
   struct TextTexture {
     Texture texture;

@@ -38,7 +38,8 @@ SpriteLoad LoadSprite(std::string_view path) {
   const size_t row = static_cast<size_t>(rgba->w) * 4;
   for (int y = 0; y < rgba->h; ++y) {
     std::memcpy(sprite->pixels.data() + y * row,
-                static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, row);
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                row);
   }
   if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
   return {std::move(sprite), {}};

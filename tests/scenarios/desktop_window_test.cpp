@@ -1,0 +1,58 @@
+// The window under a virtual display: a real mouse click reaches the button under it, F12
+// writes what the window shows, and closing quits unless the app runs as a kiosk.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(DesktopWindow, ClickScreenshotAndClose) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+  fs::path dir = fs::temp_directory_path() / ("tp_window_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM reaches SDL
+  // as a request to close; the kiosk ignores it and must still be running afterwards.
+  std::ofstream(dir / "drive.sh") << "B=" << TINYPHONE_BINARY << "\n"
+      << "cd " << dir << "\n"
+      << "$B --sim all --trace --screenshots . > trace.txt 2> err.txt &\n"
+      << "PID=$!\n"
+      << "WID=$(timeout 20 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "sleep 0.5\n"
+      << "xdotool mousemove --window $WID 270 510 click 1\n"
+      << "sleep 0.5\n"
+      << "xdotool key --window $WID F12\n"
+      << "sleep 0.5\n"
+      << "kill -TERM $PID; wait $PID; echo $? > exit.txt\n"
+      << "$B --sim all --fullscreen > /dev/null 2>&1 &\n"
+      << "KIOSK=$!\n"
+      << "timeout 20 xdotool search --sync --name Tinyphone > /dev/null; sleep 0.3\n"
+      << "kill -TERM $KIOSK; sleep 1\n"
+      << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK; fi\n";
+  std::string command = "timeout 90 xvfb-run -a -s '-screen 0 720x1280x24' bash " +
+                        (dir / "drive.sh").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Read(dir / "exit.txt"), "0\n") << Read(dir / "err.txt");
+  EXPECT_NE(Read(dir / "trace.txt").find("flag Star Pop true"), std::string::npos)
+      << Read(dir / "trace.txt");
+  EXPECT_TRUE(fs::exists(dir / "window-1.png"));
+  EXPECT_EQ(Read(dir / "kiosk.txt"), "alive\n");
+  fs::remove_all(dir);
+}
+
+}  // namespace
