@@ -30,14 +30,19 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   // as a request to close; the kiosk ignores it and must still be running afterwards.
   std::ofstream(dir / "drive.sh") << "B=" << TINYPHONE_BINARY << "\n"
       << "cd " << dir << "\n"
+      // The software renderer keeps the GL driver out; under the address sanitizer, leak
+      // checking is off for the window alone: SDL's X11 and D-Bus libraries, unloaded at exit,
+      // leave allocations it cannot attribute. Headless runs keep it.
+      << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
       << "$B --sim all --trace --screenshots . > trace.txt 2> err.txt &\n"
       << "PID=$!\n"
       << "WID=$(timeout 20 xdotool search --sync --name Tinyphone | head -1)\n"
-      << "sleep 0.5\n"
+      << "sleep 1.5\n"
       << "xdotool mousemove --window $WID 270 510 click 1\n"
       << "sleep 0.5\n"
-      << "xdotool key --window $WID F12\n"
       << "sleep 0.5\n"
+      << "xdotool key --window $WID F12\n"
+      << "sleep 1\n"
       << "kill -TERM $PID; wait $PID; echo $? > exit.txt\n"
       << "$B --sim all --fullscreen > /dev/null 2>&1 &\n"
       << "KIOSK=$!\n"
