@@ -237,7 +237,8 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
   int number = 0;
   static const std::set<std::string> builtIn = {
       "wait", "frames", "timescale", "call", "tap", "screenshot", "expect active", "expect flag",
-      "expect text", "expect color", "expect fill", "expect trace", "expect no-trace"};
+      "expect text", "expect color", "expect fill", "expect trace", "expect no-trace", "key",
+      "expect listeners"};
   while (std::getline(in, text)) {
     ++number;
     std::vector<std::string> words;

@@ -18,6 +18,9 @@ namespace app {
 
 namespace {
 
+// The phone's keys are the objects the shell's key fields name.
+std::string KeyName(const std::string& side) { return side == "left" ? "leftButton" : "rightButton"; }
+
 std::string Show(bool b) { return b ? "true" : "false"; }
 
 std::string Show(const ui::Color& c) {
@@ -65,6 +68,12 @@ StepResult ScenarioRunner::RunCommand(const Command& c) {
   }
   if (c.name == "call") return Call(c);
   if (c.name == "tap") return Tap(c);
+  if (c.name == "key") {
+    if (!scenes::RuntimeContext{*host_.world, *host_.registry}.FindObject(KeyName(a[0]))) {
+      return StepResult::Break("key: not available (no phone keys in this scene)");
+    }
+    return Tap(Command{c.line, "tap", {KeyName(a[0])}});
+  }
   if (c.name == "screenshot") return Screenshot(c);
   if (auto it = host_.handlers.find(c.Key()); it != host_.handlers.end()) return it->second(c);
   if (c.name == "expect") return Expect(c);
@@ -144,6 +153,15 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     return StepResult::Pass();
   }
   scenes::RuntimeContext ctx{*host_.world, *host_.registry};
+  if (what == "listeners") {
+    engine::GameObject* key = ctx.FindObject(KeyName(a[1]));
+    auto* button = key ? key->GetComponent<ui::Button>() : nullptr;
+    if (!button) return StepResult::Break("expect listeners: not available (no phone keys in this scene)");
+    size_t want = std::stoul(a[2]);
+    if (button->onClick.Count() == want) return StepResult::Pass();
+    return StepResult::Fail("expected listeners " + a[1] + " " + a[2] + ", found " +
+                            std::to_string(button->onClick.Count()));
+  }
   engine::GameObject* object = ctx.FindObject(a[1]);
   std::string expected = "expected " + what + " " + a[1];
   if (!object) return StepResult::Fail(expected + ", found no object named '" + a[1] + "'");

@@ -1,9 +1,15 @@
 #include "scenes/scene_types.h"
 
+#include "scenes/ad_types.h"
 #include "scenes/platform_types.h"
+#include "scenes/shell_types.h"
 
 namespace scenes {
 
-void RegisterSceneTypes(Registry& registry) { RegisterPlatformTypes(registry); }
+void RegisterSceneTypes(Registry& registry) {
+  RegisterPlatformTypes(registry);
+  RegisterAdTypes(registry);
+  RegisterShellTypes(registry);
+}
 
 }  // namespace scenes

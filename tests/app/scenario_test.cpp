@@ -72,7 +72,6 @@ TEST(ReadScenario, BadLinesNameFileLineAndReason) {
       {"expect color x purple", "usage: expect color NAME white|green|red|yellow|R,G,B,A"},
       {"expect smell x", "unknown check 'smell'"},
       {"screenshot ../up.png", "usage: screenshot NAME.png (a plain file name)"},
-      {"key left", "key: not available"},
       {"ad close", "ad close: not available"},
   };
   for (auto& c : cases) {

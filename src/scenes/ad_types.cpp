@@ -1,0 +1,7 @@
+#include "scenes/ad_types.h"
+
+namespace scenes {
+
+void RegisterAdTypes(Registry&) {}
+
+}  // namespace scenes
