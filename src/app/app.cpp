@@ -17,6 +17,11 @@ constexpr int kShotWidth = 540;
 constexpr int kShotHeight = 960;
 }  // namespace
 
+// Each scene's files, one per subsystem that has objects in it.
+std::map<int, std::vector<std::string>> App::SceneFiles() {
+  return {{0, {"scenes/boot.json", "scenes/ads.json"}}, {1, {"scenes/phone.json"}}};
+}
+
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
@@ -80,8 +85,7 @@ int App::Start() {
     return 2;
   }
   scenes_ = std::make_unique<scenes::SceneFileSource>(
-      *registry_, options_.assets, std::map<int, std::string>{{0, "scenes/boot.json"},
-                                                               {1, "scenes/phone.json"}});
+      *registry_, options_.assets, SceneFiles());
   world_->SetSceneSource(scenes_.get());
   try {
     world_->LoadScene(0);

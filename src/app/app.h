@@ -2,7 +2,9 @@
 // of scene types, the scene files, and the scenario host that automation drives it through.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "app/options.h"
@@ -39,6 +41,7 @@ class App {
   const scenes::Registry& registry() const { return *registry_; }
   RunnerHost& host() { return host_; }
   const Options& options() const { return options_; }
+  static std::map<int, std::vector<std::string>> SceneFiles();
 
  private:
   bool Screenshot(const std::string& path, std::string& error);

@@ -131,7 +131,7 @@ std::string PlatformServices::OpenNet() {
   }
   if (Simulated("net")) checker_ = std::make_unique<net::SimulatedConnectivityChecker>(world_);
   else checker_ = std::make_unique<net::DesktopConnectivityChecker>(world_);
-  if (!options_.probeUrl.empty()) checker_->UseHttpProbe204(options_.probeUrl);
+  if (!options_.probeUrl.empty()) checker_->PinHttpProbe204(options_.probeUrl);
   world_.services().Provide<net::ConnectivityChecker>(checker_.get());
   return "";
 }

@@ -33,8 +33,11 @@ std::shared_ptr<const void> AssetStore::FindByName(std::type_index kind,
   return nullptr;
 }
 
-void AssetIndex::Add(int sceneIndex, std::shared_ptr<const AssetStore> store) {
+void AssetIndex::Forget(int sceneIndex) {
   std::erase_if(stores_, [&](const auto& s) { return s.first == sceneIndex; });
+}
+
+void AssetIndex::Add(int sceneIndex, std::shared_ptr<const AssetStore> store) {
   stores_.insert(stores_.begin(), {sceneIndex, std::move(store)});
 }
 

@@ -39,6 +39,8 @@ class AssetStore {
 class AssetIndex {
  public:
   void Add(int sceneIndex, std::shared_ptr<const AssetStore> store);
+  // A scene loaded again drops what its last load added.
+  void Forget(int sceneIndex);
   std::shared_ptr<const void> FindByName(std::type_index kind, std::string_view name) const;
 
  private:

@@ -172,15 +172,34 @@ class PreparedFile : public engine::PreparedScene {
 
 }  // namespace
 
+// The files of one scene, built one after the other.
+class PreparedFiles : public engine::PreparedScene {
+ public:
+  explicit PreparedFiles(std::vector<std::unique_ptr<engine::PreparedScene>> parts)
+      : parts_(std::move(parts)) {}
+  void Build(engine::World& world, int sceneIndex) override {
+    if (auto* index = world.services().Find<AssetIndex>()) index->Forget(sceneIndex);
+    for (auto& part : parts_) part->Build(world, sceneIndex);
+  }
+
+ private:
+  std::vector<std::unique_ptr<engine::PreparedScene>> parts_;
+};
+
 SceneFileSource::SceneFileSource(const Registry& registry, std::filesystem::path assetsRoot,
-                                 std::map<int, std::string> files)
+                                 std::map<int, std::vector<std::string>> files)
     : registry_(registry), root_(std::move(assetsRoot)), files_(std::move(files)) {}
 
 std::unique_ptr<engine::PreparedScene> SceneFileSource::Prepare(
     int sceneIndex, const std::function<void(float)>& progress) {
   auto it = files_.find(sceneIndex);
   if (it == files_.end()) throw SceneError("scene " + std::to_string(sceneIndex) + ": no such scene");
-  return PrepareFile(it->second, progress);
+  std::vector<std::unique_ptr<engine::PreparedScene>> parts;
+  const auto& files = it->second;
+  for (size_t i = 0; i < files.size(); ++i) {
+    parts.push_back(PrepareFile(files[i], [&](float f) { progress((float(i) + f) / float(files.size())); }));
+  }
+  return std::make_unique<PreparedFiles>(std::move(parts));
 }
 
 std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/scene_source.h"
 #include "scenes/registry.h"
@@ -25,9 +26,10 @@ class SceneError : public std::runtime_error {
 
 class SceneFileSource : public engine::SceneSource {
  public:
-  // files: scene index -> path relative to assetsRoot ("scenes/boot.json").
+  // files: scene index -> its files, relative to assetsRoot ("scenes/boot.json"). A scene of
+  // several files (one per subsystem) builds them in order; references stay within a file.
   SceneFileSource(const Registry& registry, std::filesystem::path assetsRoot,
-                  std::map<int, std::string> files);
+                  std::map<int, std::vector<std::string>> files);
 
   std::unique_ptr<engine::PreparedScene> Prepare(
       int sceneIndex, const std::function<void(float)>& progress) override;
@@ -39,7 +41,7 @@ class SceneFileSource : public engine::SceneSource {
  private:
   const Registry& registry_;
   std::filesystem::path root_;
-  std::map<int, std::string> files_;
+  std::map<int, std::vector<std::string>> files_;
 };
 
 }  // namespace scenes

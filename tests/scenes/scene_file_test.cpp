@@ -108,7 +108,7 @@ TEST_F(ScenesTest, BuildsTreeFieldsReferencesAndBindings) {
        "onValue": [{"call": "Probe.Add"}]}],
      "children": [{"name": "Kid", "active": false, "components": [{"type": "Probe"}]}]}]})");
   engine::World world;
-  scenes::SceneFileSource source(registry_, root_, {{1, file}});
+  scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
   world.SetSceneSource(&source);
   world.LoadScene(1);
 
@@ -189,7 +189,7 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
 TEST_F(ScenesTest, AsyncLoadOfABadFileFailsTheWorldWithoutBuilding) {
   auto file = Write(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": true}]}]})");
   engine::World world;
-  scenes::SceneFileSource source(registry_, root_, {{1, file}});
+  scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
   world.SetSceneSource(&source);
   world.LoadSceneAsync(1);
   for (int i = 0; i < 40 && !world.failure(); ++i) world.Frame();

@@ -24,6 +24,7 @@ ConnectivityChecker::~ConnectivityChecker() {
 }
 
 bool ConnectivityChecker::UseHttpProbe204(std::string_view url) {
+  if (pinned_) return true;
   std::string error;
   auto parsed = ProbeUrl::Parse(url, &error);
   if (!parsed) {
@@ -32,6 +33,12 @@ bool ConnectivityChecker::UseHttpProbe204(std::string_view url) {
   }
   probe_ = std::move(parsed);
   return true;
+}
+
+bool ConnectivityChecker::PinHttpProbe204(std::string_view url) {
+  pinned_ = false;
+  pinned_ = UseHttpProbe204(url);
+  return pinned_;
 }
 
 void ConnectivityChecker::StartContinuous() {

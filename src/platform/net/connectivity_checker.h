@@ -44,6 +44,9 @@ class ConnectivityChecker : public engine::Ticker {
   // on. A URL that ProbeUrl::Parse refuses is reported on the trace as a `log` line and
   // returns false; the endpoint chosen before stays.
   bool UseHttpProbe204(std::string_view url);
+  // As UseHttpProbe204, and later calls keep this endpoint: the command line's choice stands
+  // over the scene's setting.
+  bool PinHttpProbe204(std::string_view url);
   const std::optional<ProbeUrl>& Probe() const { return probe_; }
 
   // Checks at once, then again `intervalSeconds` after each check ends, after a success too;
@@ -101,6 +104,7 @@ class ConnectivityChecker : public engine::Ticker {
   engine::World& world_;
   CheckerSettings settings_;
   std::optional<ProbeUrl> probe_;
+  bool pinned_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   bool running_ = false;
