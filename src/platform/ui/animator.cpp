@@ -7,19 +7,7 @@
 
 namespace ui {
 
-Animator::~Animator() {
-  Listen(false);
-}
-
-void Animator::Listen(bool on) {
-  if (on && !tickWorld_) {
-    tickWorld_ = &world();
-    tickWorld_->AddTicker(this);
-  } else if (!on && tickWorld_) {
-    tickWorld_->RemoveTicker(this);
-    tickWorld_ = nullptr;
-  }
-}
+Animator::~Animator() = default;
 
 void Animator::SetBool(const std::string& name, bool value) {
   flags_[name] = value;
@@ -42,7 +30,7 @@ void Animator::SetBool(const std::string& name, bool value) {
   }
   player_.Start(std::move(tweens), gameObject().GetComponent<RectTransform>());
   if (IsActiveAndAlive()) {
-    Listen(true);
+    ticking_.Start(world());
     if (world().phase() == engine::FramePhase::Advance) heldFrame_ = world().time().frameCount;
   } else {
     player_.Finish();
@@ -56,12 +44,12 @@ bool Animator::GetBool(const std::string& name) const {
 
 void Animator::Tick(const engine::Time& time) {
   if (time.frameCount == heldFrame_) return;
-  if (player_.Advance(time.deltaTime) || !player_.running()) Listen(false);
+  if (player_.Advance(time.deltaTime) || !player_.running()) ticking_.Stop();
 }
 
 void Animator::OnDisable() {
   player_.Finish();
-  Listen(false);
+  ticking_.Stop();
 }
 
 }  // namespace ui

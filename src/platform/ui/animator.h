@@ -9,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ticker.h"
+#include "platform/engine/ticker_link.h"
 #include "platform/ui/tween.h"
 
 namespace engine {
@@ -43,10 +44,9 @@ class Animator : public engine::Component, public engine::Ticker {
   bool WantsFrame() const override { return false; }
 
  private:
-  void Listen(bool on);
   std::map<std::string, bool, std::less<>> flags_;
   TweenPlayer player_;
-  engine::World* tickWorld_ = nullptr;
+  engine::TickerLink ticking_{*this};
   // A play started inside the advance phase first moves on the next frame, not this one.
   uint64_t heldFrame_ = UINT64_MAX;
 };

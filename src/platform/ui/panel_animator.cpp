@@ -5,19 +5,7 @@
 
 namespace ui {
 
-PanelAnimator::~PanelAnimator() {
-  Listen(false);
-}
-
-void PanelAnimator::Listen(bool on) {
-  if (on && !tickWorld_) {
-    tickWorld_ = &world();
-    tickWorld_->AddTicker(this);
-  } else if (!on && tickWorld_) {
-    tickWorld_->RemoveTicker(this);
-    tickWorld_ = nullptr;
-  }
-}
+PanelAnimator::~PanelAnimator() = default;
 
 void PanelAnimator::PlayIntro(std::function<void()> onFinish) {
   Play(intro, std::move(onFinish));
@@ -30,7 +18,7 @@ void PanelAnimator::Play(const std::vector<Tween>& tweens, std::function<void()>
   onFinish_ = std::move(onFinish);
   player_.Start(tweens, gameObject().GetComponent<RectTransform>());
   if (IsActiveAndAlive()) {
-    Listen(true);
+    ticking_.Start(world());
     if (world().phase() == engine::FramePhase::Advance) heldFrame_ = world().time().frameCount;
   } else {
     // Nothing ticks an inactive panel; it shows its end state when it reappears.
@@ -42,11 +30,11 @@ void PanelAnimator::Play(const std::vector<Tween>& tweens, std::function<void()>
 void PanelAnimator::Tick(const engine::Time& time) {
   if (time.frameCount == heldFrame_) return;
   if (!player_.running()) {
-    Listen(false);
+    ticking_.Stop();
     return;
   }
   if (!player_.Advance(time.deltaTime)) return;
-  Listen(false);
+  ticking_.Stop();
   // Moved out first: the callback may start the next animation.
   auto done = std::move(onFinish_);
   onFinish_ = nullptr;
@@ -56,7 +44,7 @@ void PanelAnimator::Tick(const engine::Time& time) {
 void PanelAnimator::OnDisable() {
   player_.Finish();
   onFinish_ = nullptr;
-  Listen(false);
+  ticking_.Stop();
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ticker.h"
+#include "platform/engine/ticker_link.h"
 #include "platform/ui/tween.h"
 
 namespace engine {
@@ -38,10 +39,9 @@ class PanelAnimator : public engine::Component, public engine::Ticker {
 
  private:
   void Play(const std::vector<Tween>& tweens, std::function<void()> onFinish);
-  void Listen(bool on);
   TweenPlayer player_;
   std::function<void()> onFinish_;
-  engine::World* tickWorld_ = nullptr;
+  engine::TickerLink ticking_{*this};
   // A play started inside the advance phase first moves on the next frame, not this one.
   uint64_t heldFrame_ = UINT64_MAX;
 };

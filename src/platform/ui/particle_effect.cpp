@@ -18,19 +18,7 @@ uint64_t HashPath(const std::string& path) {
 }
 }  // namespace
 
-ParticleEffect::~ParticleEffect() {
-  Listen(false);
-}
-
-void ParticleEffect::Listen(bool on) {
-  if (on && !tickWorld_) {
-    tickWorld_ = &world();
-    tickWorld_->AddTicker(this);
-  } else if (!on && tickWorld_) {
-    tickWorld_->RemoveTicker(this);
-    tickWorld_ = nullptr;
-  }
-}
+ParticleEffect::~ParticleEffect() = default;
 
 // SplitMix64: its output is fixed by the algorithm, unlike the standard distributions'.
 float ParticleEffect::NextUnit() {
@@ -48,7 +36,7 @@ float ParticleEffect::NextUnit() {
 void ParticleEffect::Play() {
   if (!IsActiveAndAlive()) return;
   emitting_ = true;
-  Listen(true);
+  ticking_.Start(world());
 }
 
 void ParticleEffect::Stop() {
@@ -63,7 +51,7 @@ void ParticleEffect::OnDisable() {
   emitting_ = false;
   particles_.clear();
   pending_ = 0;
-  Listen(false);
+  ticking_.Stop();
 }
 
 void ParticleEffect::Emit() {
@@ -89,7 +77,7 @@ void ParticleEffect::Tick(const engine::Time& time) {
     pending_ += static_cast<double>(rate) * time.deltaTime;
     for (; pending_ >= 1; pending_ -= 1) Emit();
   }
-  if (!emitting_ && particles_.empty()) Listen(false);
+  if (!emitting_ && particles_.empty()) ticking_.Stop();
 }
 
 }  // namespace ui

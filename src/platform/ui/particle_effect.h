@@ -7,6 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ticker.h"
+#include "platform/engine/ticker_link.h"
 #include "platform/ui/geometry.h"
 
 namespace engine {
@@ -52,14 +53,13 @@ class ParticleEffect : public engine::Component, public engine::Ticker {
  private:
   float NextUnit();  // uniform in [0, 1)
   void Emit();
-  void Listen(bool on);
 
   std::vector<Particle> particles_;
   uint64_t state_ = 0;
   bool seeded_ = false;
   bool emitting_ = false;
   double pending_ = 0;  // fractional particles owed to the rate
-  engine::World* tickWorld_ = nullptr;
+  engine::TickerLink ticking_{*this};
 };
 
 }  // namespace ui
