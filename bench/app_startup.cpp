@@ -16,11 +16,12 @@ void BM_ProcessStartToFirstHeadlessFrame(benchmark::State& state) {
   std::ofstream(scenario) << "frames 1\n";
   std::string path = scenario.string();
   std::string out = "/dev/null";
-  const char* argv[] = {TINYPHONE_BINARY, "--scenario", path.c_str(), "--trace-file", out.c_str(),
-                        nullptr};
+  const char* argv[] = {TINYPHONE_BINARY, "--scenario", path.c_str(),
+                        "--trace-file",   out.c_str(),  nullptr};
   for (auto _ : state) {
     pid_t pid = 0;
-    if (posix_spawn(&pid, TINYPHONE_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    if (posix_spawn(&pid, TINYPHONE_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
       state.SkipWithError("cannot start tinyphone");
       break;
     }

@@ -56,8 +56,10 @@ int App::Start() {
   registry_ = std::make_unique<scenes::Registry>();
   scenes::RegisterSceneTypes(*registry_);
   std::unique_ptr<engine::FrameClock> clock;
-  if (options_.headless) clock = std::make_unique<engine::FixedStepClock>(options_.step);
-  else clock = std::make_unique<engine::WallClock>();
+  if (options_.headless)
+    clock = std::make_unique<engine::FixedStepClock>(options_.step);
+  else
+    clock = std::make_unique<engine::WallClock>();
   world_ = std::make_unique<engine::World>(std::move(clock));
   std::string error;
   if (!OpenTrace(error)) {
@@ -69,7 +71,9 @@ int App::Start() {
   host_.step = options_.step;
   host_.frame = [this] { world_->Frame(); };
   host_.screenshotDir = options_.screenshots;
-  host_.screenshot = [this](const std::string& path, std::string& e) { return Screenshot(path, e); };
+  host_.screenshot = [this](const std::string& path, std::string& e) {
+    return Screenshot(path, e);
+  };
   if (!options_.screenshots.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options_.screenshots, ec);
@@ -84,8 +88,7 @@ int App::Start() {
     std::cerr << "tinyphone: " << problem << "\n";
     return 2;
   }
-  scenes_ = std::make_unique<scenes::SceneFileSource>(
-      *registry_, options_.assets, SceneFiles());
+  scenes_ = std::make_unique<scenes::SceneFileSource>(*registry_, options_.assets, SceneFiles());
   world_->SetSceneSource(scenes_.get());
   try {
     world_->LoadScene(0);

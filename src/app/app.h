@@ -4,8 +4,8 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/scenario_runner.h"

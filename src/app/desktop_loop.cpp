@@ -64,16 +64,20 @@ int App::RunDesktop() {
     if (shotWanted) {
       shotWanted = false;
       auto path = options_.screenshots + "/window-" + std::to_string(++shots) + ".png";
-      if (!window->renderer().SavePng(path, &error)) std::cerr << "tinyphone: " << error << "\n";
-      else world_->trace().Write("log", "screenshot " + path);
+      if (!window->renderer().SavePng(path, &error))
+        std::cerr << "tinyphone: " << error << "\n";
+      else
+        world_->trace().Write("log", "screenshot " + path);
     }
     window->Present();
     // Without vsync a frame would spin; keep to about the display's pace.
     auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < std::chrono::milliseconds(2)) std::this_thread::sleep_for(std::chrono::milliseconds(14));
+    if (spent < std::chrono::milliseconds(2))
+      std::this_thread::sleep_for(std::chrono::milliseconds(14));
   }
   world_->services().Provide<device::AppExit>(nullptr);
-  if (auto problem = services_->Close(); !problem.empty()) std::cerr << "tinyphone: " << problem << "\n";
+  if (auto problem = services_->Close(); !problem.empty())
+    std::cerr << "tinyphone: " << problem << "\n";
   return 0;
 }
 

@@ -8,9 +8,8 @@
 namespace app {
 
 const std::set<std::string>& SimulatedKinds() {
-  static const std::set<std::string> kinds = {"net",    "audio",  "permission", "battery",
-                                              "clock",  "ads",    "camera",     "mic",
-                                              "gallery", "url"};
+  static const std::set<std::string> kinds = {"net", "audio",  "permission", "battery", "clock",
+                                              "ads", "camera", "mic",        "gallery", "url"};
   return kinds;
 }
 
@@ -40,8 +39,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->check(CLI::ExistingDirectory);
   cli.add_flag("--fullscreen", o.fullscreen, "kiosk mode: fullscreen, closing does not quit");
   std::string sim;
-  cli.add_option("--sim", sim, "comma-separated kinds to simulate in the window: net, audio, "
-                                "permission, battery, clock, ads, camera, mic, gallery, url, all");
+  cli.add_option("--sim", sim,
+                 "comma-separated kinds to simulate in the window: net, audio, "
+                 "permission, battery, clock, ads, camera, mic, gallery, url, all");
   cli.add_option("--seed", o.seed, "seed of the app's random numbers");
   cli.add_option("--audio-out", o.audioOut, "headless: write what was heard to this WAV file");
   cli.add_option("--probe-url", o.probeUrl, "connectivity probe endpoint (http://host/path)");

@@ -88,15 +88,18 @@ std::string PlatformServices::OpenDevice() {
   world_.services().Provide(keys_.get());
 
   std::optional<std::string> explicitCulture;
-  if (!options_.culture.empty()) explicitCulture = options_.culture;
-  else if (options_.headless) explicitCulture = "en-US";
-  if (auto error = SetCulture(device::Culture::ResolveName(explicitCulture, logger)); !error.empty()) {
+  if (!options_.culture.empty())
+    explicitCulture = options_.culture;
+  else if (options_.headless)
+    explicitCulture = "en-US";
+  if (auto error = SetCulture(device::Culture::ResolveName(explicitCulture, logger));
+      !error.empty()) {
     return "--culture: " + error;
   }
 
   if (Simulated("clock")) {
-    auto clock = std::make_unique<device::SimulatedDeviceClock>(
-        device::SimulatedDeviceClock::kDefaultStart);
+    auto clock =
+        std::make_unique<device::SimulatedDeviceClock>(device::SimulatedDeviceClock::kDefaultStart);
     world_.AddTicker(clock.get());
     clock_ = std::move(clock);
   } else {
@@ -104,8 +107,10 @@ std::string PlatformServices::OpenDevice() {
   }
   world_.services().Provide<device::DeviceClock>(clock_.get());
 
-  if (Simulated("battery")) battery_ = std::make_unique<device::SimulatedBattery>();
-  else battery_ = std::make_unique<device::SystemBattery>();
+  if (Simulated("battery"))
+    battery_ = std::make_unique<device::SimulatedBattery>();
+  else
+    battery_ = std::make_unique<device::SystemBattery>();
   world_.services().Provide<device::Battery>(battery_.get());
 
   // The window's own permission dialog comes with the settings page; until then the window
@@ -114,12 +119,14 @@ std::string PlatformServices::OpenDevice() {
   world_.AddTicker(permissions_.get());
   world_.services().Provide<device::PermissionService>(permissions_.get());
 
-  if (Simulated("url")) urls_ = std::make_unique<device::SimulatedUrlOpener>(trace, logger);
-  else urls_ = std::make_unique<device::DesktopUrlOpener>(trace, logger);
+  if (Simulated("url"))
+    urls_ = std::make_unique<device::SimulatedUrlOpener>(trace, logger);
+  else
+    urls_ = std::make_unique<device::DesktopUrlOpener>(trace, logger);
   world_.services().Provide<device::UrlOpener>(urls_.get());
 
-  random_ = std::make_unique<device::Random>(
-      options_.headless ? device::Random(options_.seed) : device::Random::FromEntropy());
+  random_ = std::make_unique<device::Random>(options_.headless ? device::Random(options_.seed)
+                                                               : device::Random::FromEntropy());
   world_.services().Provide(random_.get());
   return "";
 }
@@ -129,8 +136,10 @@ std::string PlatformServices::OpenNet() {
   if (!options_.probeUrl.empty() && !net::ProbeUrl::Parse(options_.probeUrl, &error)) {
     return "--probe-url: " + error;
   }
-  if (Simulated("net")) checker_ = std::make_unique<net::SimulatedConnectivityChecker>(world_);
-  else checker_ = std::make_unique<net::DesktopConnectivityChecker>(world_);
+  if (Simulated("net"))
+    checker_ = std::make_unique<net::SimulatedConnectivityChecker>(world_);
+  else
+    checker_ = std::make_unique<net::DesktopConnectivityChecker>(world_);
   if (!options_.probeUrl.empty()) checker_->PinHttpProbe204(options_.probeUrl);
   world_.services().Provide<net::ConnectivityChecker>(checker_.get());
   return "";

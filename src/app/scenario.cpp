@@ -67,7 +67,8 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
   const std::string& n = c.name;
   double x = 0;
   if (n == "net") {
-    if (auto e = Count(a, 1, 1, "net connected|no-dns|walled-garden|pending|timeout"); !e.empty()) return e;
+    if (auto e = Count(a, 1, 1, "net connected|no-dns|walled-garden|pending|timeout"); !e.empty())
+      return e;
     return OneOf(a[0], {"connected", "no-dns", "walled-garden", "pending", "timeout"});
   }
   if (n == "permission") {
@@ -83,7 +84,8 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
   if (n == "culture") return Count(a, 1, 1, "culture NAME");
   if (n == "clock") {
     static const std::regex pattern(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})");
-    if (a.size() != 1 || !std::regex_match(a[0], pattern)) return "usage: clock YYYY-MM-DDTHH:MM:SS";
+    if (a.size() != 1 || !std::regex_match(a[0], pattern))
+      return "usage: clock YYYY-MM-DDTHH:MM:SS";
     return "";
   }
   if (n == "timescale") {
@@ -138,7 +140,8 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
                          : "usage: ad close|finish|skip|fail|click";
   }
   if (n == "speech") {
-    return a.size() == 1 ? OneOf(a[0], {"begin", "end", "played"}) : "usage: speech begin|end|played";
+    return a.size() == 1 ? OneOf(a[0], {"begin", "end", "played"})
+                         : "usage: speech begin|end|played";
   }
   if (n == "video") {
     return a.size() == 1 ? OneOf(a[0], {"started", "paused", "finished"})
@@ -152,7 +155,8 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
     return "";
   }
   if (n == "expect") {
-    if (a.empty()) return "usage: expect active|flag|text|color|fill|listeners|pref|trace|no-trace ...";
+    if (a.empty())
+      return "usage: expect active|flag|text|color|fill|listeners|pref|trace|no-trace ...";
     const std::string& what = a[0];
     auto isBool = [](const std::string& s) { return s == "true" || s == "false"; };
     if (what == "active") {
@@ -163,7 +167,9 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
     }
     if (what == "text") return a.size() == 3 ? "" : "usage: expect text NAME \"TEXT\"";
     if (what == "color") {
-      return a.size() == 3 && IsColor(a[2]) ? "" : "usage: expect color NAME white|green|red|yellow|R,G,B,A";
+      return a.size() == 3 && IsColor(a[2])
+                 ? ""
+                 : "usage: expect color NAME white|green|red|yellow|R,G,B,A";
     }
     if (what == "fill") return a.size() == 3 && IsNumber(a[2]) ? "" : "usage: expect fill NAME X";
     if (what == "listeners") {
@@ -236,9 +242,9 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
   std::string text;
   int number = 0;
   static const std::set<std::string> builtIn = {
-      "wait", "frames", "timescale", "call", "tap", "screenshot", "expect active", "expect flag",
-      "expect text", "expect color", "expect fill", "expect trace", "expect no-trace", "key",
-      "expect listeners"};
+      "wait",        "frames",        "timescale",       "call",        "tap",
+      "screenshot",  "expect active", "expect flag",     "expect text", "expect color",
+      "expect fill", "expect trace",  "expect no-trace", "key",         "expect listeners"};
   while (std::getline(in, text)) {
     ++number;
     std::vector<std::string> words;

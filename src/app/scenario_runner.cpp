@@ -19,9 +19,13 @@ namespace app {
 namespace {
 
 // The phone's keys are the objects the shell's key fields name.
-std::string KeyName(const std::string& side) { return side == "left" ? "leftButton" : "rightButton"; }
+std::string KeyName(const std::string& side) {
+  return side == "left" ? "leftButton" : "rightButton";
+}
 
-std::string Show(bool b) { return b ? "true" : "false"; }
+std::string Show(bool b) {
+  return b ? "true" : "false";
+}
 
 std::string Show(const ui::Color& c) {
   std::ostringstream out;
@@ -114,11 +118,13 @@ StepResult ScenarioRunner::Call(const Command& c) {
     const scenes::ValueType* type = op->params[i];
     std::string error;
     std::optional<std::any> value;
-    if (type->parse) value = type->parse(c.args[i + 1], ctx, error);
-    else error = "a " + type->name + " cannot be written here";
+    if (type->parse)
+      value = type->parse(c.args[i + 1], ctx, error);
+    else
+      error = "a " + type->name + " cannot be written here";
     if (!value) {
-      return StepResult::Break("call " + c.args[0] + ": argument " + std::to_string(i + 1) +
-                               ": " + error);
+      return StepResult::Break("call " + c.args[0] + ": argument " + std::to_string(i + 1) + ": " +
+                               error);
     }
     args.push_back(std::move(*value));
   }
@@ -145,18 +151,23 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     auto lines = host_.world->trace().Lines();
     for (size_t i = traceCursor_; i < lines.size(); ++i) {
       if (lines[i].Format().find(a[1]) == std::string::npos) continue;
-      if (what == "no-trace") return StepResult::Fail("expected no trace line with \"" + a[1] + "\", found: " + lines[i].Format());
+      if (what == "no-trace")
+        return StepResult::Fail("expected no trace line with \"" + a[1] +
+                                "\", found: " + lines[i].Format());
       traceCursor_ = i + 1;
       return StepResult::Pass();
     }
-    if (what == "trace") return StepResult::Fail("expected a trace line with \"" + a[1] + "\", found none since the last match");
+    if (what == "trace")
+      return StepResult::Fail("expected a trace line with \"" + a[1] +
+                              "\", found none since the last match");
     return StepResult::Pass();
   }
   scenes::RuntimeContext ctx{*host_.world, *host_.registry};
   if (what == "listeners") {
     engine::GameObject* key = ctx.FindObject(KeyName(a[1]));
     auto* button = key ? key->GetComponent<ui::Button>() : nullptr;
-    if (!button) return StepResult::Break("expect listeners: not available (no phone keys in this scene)");
+    if (!button)
+      return StepResult::Break("expect listeners: not available (no phone keys in this scene)");
     size_t want = std::stoul(a[2]);
     if (button->onClick.Count() == want) return StepResult::Pass();
     return StepResult::Fail("expected listeners " + a[1] + " " + a[2] + ", found " +

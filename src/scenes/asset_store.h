@@ -18,8 +18,8 @@ namespace scenes {
 class AssetStore {
  public:
   // Decodes the file or says why it cannot (error set, null returned).
-  using Loader = std::function<std::shared_ptr<const void>(const std::filesystem::path&,
-                                                           std::string& error)>;
+  using Loader =
+      std::function<std::shared_ptr<const void>(const std::filesystem::path&, std::string& error)>;
 
   explicit AssetStore(std::filesystem::path root) : root_(std::move(root)) {}
 

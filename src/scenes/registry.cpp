@@ -51,54 +51,57 @@ struct Registry::RecordFields {
 };
 
 Registry::Registry() {
-  Add(typeid(bool),
-      {"true or false",
-       [](const Json& v, PrepareContext&) { return v.is_boolean() ? Check{} : Fail("expected true or false"); },
-       [](const Json& v, BuildContext&) { return std::any(v.get<bool>()); },
-       [](std::string_view t, const RuntimeContext&, std::string& error) -> std::optional<std::any> {
-         if (t == "true") return std::any(true);
-         if (t == "false") return std::any(false);
-         error = "expected true or false";
-         return std::nullopt;
-       }});
-  Add(typeid(int),
-      {"whole number",
-       [](const Json& v, PrepareContext&) {
-         return v.is_number_integer() ? Check{} : Fail("expected a whole number");
-       },
-       [](const Json& v, BuildContext&) { return std::any(v.get<int>()); },
-       [](std::string_view t, const RuntimeContext&, std::string& error) -> std::optional<std::any> {
-         int value = 0;
-         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-         if (ec != std::errc() || end != t.data() + t.size() || t.empty()) {
-           error = "expected a whole number";
-           return std::nullopt;
-         }
-         return std::any(value);
-       }});
+  Add(typeid(bool), {"true or false",
+                     [](const Json& v, PrepareContext&) {
+                       return v.is_boolean() ? Check{} : Fail("expected true or false");
+                     },
+                     [](const Json& v, BuildContext&) { return std::any(v.get<bool>()); },
+                     [](std::string_view t, const RuntimeContext&,
+                        std::string& error) -> std::optional<std::any> {
+                       if (t == "true") return std::any(true);
+                       if (t == "false") return std::any(false);
+                       error = "expected true or false";
+                       return std::nullopt;
+                     }});
+  Add(typeid(int), {"whole number",
+                    [](const Json& v, PrepareContext&) {
+                      return v.is_number_integer() ? Check{} : Fail("expected a whole number");
+                    },
+                    [](const Json& v, BuildContext&) { return std::any(v.get<int>()); },
+                    [](std::string_view t, const RuntimeContext&,
+                       std::string& error) -> std::optional<std::any> {
+                      int value = 0;
+                      auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+                      if (ec != std::errc() || end != t.data() + t.size() || t.empty()) {
+                        error = "expected a whole number";
+                        return std::nullopt;
+                      }
+                      return std::any(value);
+                    }});
   auto number = [](auto zero) {
     using N = decltype(zero);
-    return ValueType{
-        "number",
-        [](const Json& v, PrepareContext&) {
-          return v.is_number() ? Check{} : Fail("expected a number");
-        },
-        [](const Json& v, BuildContext&) { return std::any(v.get<N>()); },
-        [](std::string_view t, const RuntimeContext&,
-           std::string& error) -> std::optional<std::any> {
-          auto value = ParseNumber(t);
-          if (!value) {
-            error = "expected a number";
-            return std::nullopt;
-          }
-          return std::any(static_cast<N>(*value));
-        }};
+    return ValueType{"number",
+                     [](const Json& v, PrepareContext&) {
+                       return v.is_number() ? Check{} : Fail("expected a number");
+                     },
+                     [](const Json& v, BuildContext&) { return std::any(v.get<N>()); },
+                     [](std::string_view t, const RuntimeContext&,
+                        std::string& error) -> std::optional<std::any> {
+                       auto value = ParseNumber(t);
+                       if (!value) {
+                         error = "expected a number";
+                         return std::nullopt;
+                       }
+                       return std::any(static_cast<N>(*value));
+                     }};
   };
   Add(typeid(float), number(0.0f));
   Add(typeid(double), number(0.0));
   Add(typeid(std::string),
       {"text",
-       [](const Json& v, PrepareContext&) { return v.is_string() ? Check{} : Fail("expected a text"); },
+       [](const Json& v, PrepareContext&) {
+         return v.is_string() ? Check{} : Fail("expected a text");
+       },
        [](const Json& v, BuildContext&) { return std::any(v.get<std::string>()); },
        [](std::string_view t, const RuntimeContext&, std::string&) -> std::optional<std::any> {
          return std::any(std::string(t));
@@ -116,7 +119,9 @@ ValueType& Registry::Add(std::type_index type, ValueType value) {
   return *slot;
 }
 
-void Registry::Value(std::type_index type, ValueType value) { Add(type, std::move(value)); }
+void Registry::Value(std::type_index type, ValueType value) {
+  Add(type, std::move(value));
+}
 
 ValueType& Registry::AddRecord(std::type_index type, std::string name,
                                std::function<std::any()> make) {
@@ -162,22 +167,21 @@ void Registry::AddEnum(std::type_index type, std::string name,
     }
     return nullptr;
   };
-  Add(type, {name,
-             [lookup, choices](const Json& v, PrepareContext&) -> Check {
-               if (!v.is_string() || !lookup(v.get_ref<const std::string&>())) {
-                 return Fail("expected one of: " + choices);
-               }
-               return std::nullopt;
-             },
-             [lookup](const Json& v, BuildContext&) {
-               return *lookup(v.get_ref<const std::string&>());
-             },
-             [lookup, choices](std::string_view t, const RuntimeContext&,
-                               std::string& error) -> std::optional<std::any> {
-               if (auto* value = lookup(t)) return *value;
-               error = "expected one of: " + choices;
-               return std::nullopt;
-             }});
+  Add(type,
+      {name,
+       [lookup, choices](const Json& v, PrepareContext&) -> Check {
+         if (!v.is_string() || !lookup(v.get_ref<const std::string&>())) {
+           return Fail("expected one of: " + choices);
+         }
+         return std::nullopt;
+       },
+       [lookup](const Json& v, BuildContext&) { return *lookup(v.get_ref<const std::string&>()); },
+       [lookup, choices](std::string_view t, const RuntimeContext&,
+                         std::string& error) -> std::optional<std::any> {
+         if (auto* value = lookup(t)) return *value;
+         error = "expected one of: " + choices;
+         return std::nullopt;
+       }});
 }
 
 void Registry::AddAsset(std::type_index valueType, std::type_index assetType, std::string name,
@@ -260,8 +264,8 @@ const ValueType& Registry::AddObjectHandle() {
                      std::string& error) -> std::optional<std::any> {
                 auto object = raw.parse(t, ctx, error);
                 if (!object) return std::nullopt;
-                return std::any(
-                    engine::Handle<engine::GameObject>(std::any_cast<engine::GameObject*>(*object)));
+                return std::any(engine::Handle<engine::GameObject>(
+                    std::any_cast<engine::GameObject*>(*object)));
               }});
 }
 

@@ -58,10 +58,10 @@ class Registry {
     template <class M, class C>
     ComponentBuilder& Field(std::string name, M C::*member) {
       static_assert(std::is_base_of_v<C, T>);
-      type_.fields[std::move(name)] = FieldInfo{
-          &registry_.TypeOf<M>(), [member](engine::Component& c, std::any& v) {
-            static_cast<T&>(c).*member = std::any_cast<M>(std::move(v));
-          }};
+      type_.fields[std::move(name)] =
+          FieldInfo{&registry_.TypeOf<M>(), [member](engine::Component& c, std::any& v) {
+                      static_cast<T&>(c).*member = std::any_cast<M>(std::move(v));
+                    }};
       return *this;
     }
     template <class R, class C, class... P>
@@ -134,9 +134,9 @@ class Registry {
 
   // Fields of type std::shared_ptr<const T> name a file under the assets folder.
   template <class T>
-  void Asset(std::string name,
-             std::function<std::shared_ptr<const T>(const std::filesystem::path&, std::string&)>
-                 load) {
+  void Asset(
+      std::string name,
+      std::function<std::shared_ptr<const T>(const std::filesystem::path&, std::string&)> load) {
     AssetStore::Loader loader = [load](const std::filesystem::path& p, std::string& error) {
       return std::static_pointer_cast<const void>(load(p, error));
     };
@@ -154,11 +154,12 @@ class Registry {
   const ValueType& TypeOf() {
     if (auto* known = Find(typeid(T))) return *known;
     if constexpr (IsVector<T>::value) {
-      return AddVector(typeid(T), TypeOf<typename T::value_type>(), [] { return std::any(T{}); },
-                       [](std::any& list, std::any& item) {
-                         std::any_cast<T&>(list).push_back(
-                             std::any_cast<typename T::value_type>(std::move(item)));
-                       });
+      return AddVector(
+          typeid(T), TypeOf<typename T::value_type>(), [] { return std::any(T{}); },
+          [](std::any& list, std::any& item) {
+            std::any_cast<T&>(list).push_back(
+                std::any_cast<typename T::value_type>(std::move(item)));
+          });
     } else if constexpr (std::is_same_v<T, engine::GameObject*>) {
       return AddObjectRef();
     } else if constexpr (std::is_pointer_v<T>) {
@@ -199,10 +200,9 @@ class Registry {
               engine::GameObject* target = nullptr, bool targetGiven = false) const;
 
   // Used by the listener-list value types.
-  const ValueType& AddBindings(std::type_index type, std::vector<const ValueType*> eventArgs,
-                               std::function<std::any(std::vector<std::function<void(
-                                                          std::vector<std::any>&)>>)>
-                                   makeEvent);
+  const ValueType& AddBindings(
+      std::type_index type, std::vector<const ValueType*> eventArgs,
+      std::function<std::any(std::vector<std::function<void(std::vector<std::any>&)>>)> makeEvent);
 
  private:
   template <class T>

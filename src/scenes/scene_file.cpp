@@ -12,9 +12,12 @@ namespace {
 std::string Escape(const std::string& key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -66,7 +69,8 @@ class Checker {
         Throw(at + "/survive", roots ? "expected true or false" : "only a root object can survive");
       }
       std::string path = parentPath + "/" + name;
-      if (!ctx_.objectPaths.insert(path).second) Throw(at + "/name", "duplicate object path " + path);
+      if (!ctx_.objectPaths.insert(path).second)
+        Throw(at + "/name", "duplicate object path " + path);
       auto& types = ctx_.typesAt[path];
       if (o.contains("components")) {
         const Json& components = o["components"];
@@ -113,7 +117,8 @@ class Checker {
         }
       }
       progress(0.2f + 0.8f * float(++done) / float(total ? total : 1));
-      if (o.contains("children")) CheckFields(o["children"], at + "/children", done, total, progress);
+      if (o.contains("children"))
+        CheckFields(o["children"], at + "/children", done, total, progress);
     }
   }
 
@@ -142,7 +147,8 @@ class PreparedFile : public engine::PreparedScene {
             ctx.objects[path] = &object;
             if (o.contains("components")) {
               for (auto& comp : o["components"]) {
-                const ComponentType* type = registry_.FindComponent(comp["type"].get<std::string>());
+                const ComponentType* type =
+                    registry_.FindComponent(comp["type"].get<std::string>());
                 pending.emplace_back(&type->add(object), &comp);
               }
             }
@@ -193,11 +199,13 @@ SceneFileSource::SceneFileSource(const Registry& registry, std::filesystem::path
 std::unique_ptr<engine::PreparedScene> SceneFileSource::Prepare(
     int sceneIndex, const std::function<void(float)>& progress) {
   auto it = files_.find(sceneIndex);
-  if (it == files_.end()) throw SceneError("scene " + std::to_string(sceneIndex) + ": no such scene");
+  if (it == files_.end())
+    throw SceneError("scene " + std::to_string(sceneIndex) + ": no such scene");
   std::vector<std::unique_ptr<engine::PreparedScene>> parts;
   const auto& files = it->second;
   for (size_t i = 0; i < files.size(); ++i) {
-    parts.push_back(PrepareFile(files[i], [&](float f) { progress((float(i) + f) / float(files.size())); }));
+    parts.push_back(
+        PrepareFile(files[i], [&](float f) { progress((float(i) + f) / float(files.size())); }));
   }
   return std::make_unique<PreparedFiles>(std::move(parts));
 }
@@ -216,7 +224,8 @@ std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
     auto colon = what.find("error:");
-    throw SceneError(file + ": /: malformed JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0) +
+    throw SceneError(file + ": /: malformed JSON at " +
+                     LineAndColumn(text, e.byte ? e.byte - 1 : 0) +
                      (colon == std::string::npos ? "" : ":" + what.substr(colon + 6)));
   }
   progress(0.2f);

@@ -32,7 +32,9 @@ struct Problem {
 };
 using Check = std::optional<Problem>;
 
-inline Check Fail(std::string what) { return Problem{"", std::move(what)}; }
+inline Check Fail(std::string what) {
+  return Problem{"", std::move(what)};
+}
 inline Check Below(const std::string& step, Check inner) {
   if (inner) inner->where = "/" + step + inner->where;
   return inner;
@@ -42,7 +44,7 @@ inline Check Below(const std::string& step, Check inner) {
 struct PrepareContext {
   const Registry& registry;
   AssetStore& assets;
-  std::set<std::string> objectPaths;                         // "/Root/Child"
+  std::set<std::string> objectPaths;                        // "/Root/Child"
   std::map<std::string, std::vector<std::string>> typesAt;  // path -> component type names
 };
 

@@ -24,7 +24,8 @@ TEST(SplitWords, QuotesCommentsAndEscapes) {
   };
   std::vector<Case> cases = {
       {"wait 1.5", {"wait", "1.5"}},
-      {"  expect text labelTxt \"Checking Connection\"  # comment", {"expect", "text", "labelTxt", "Checking Connection"}},
+      {"  expect text labelTxt \"Checking Connection\"  # comment",
+       {"expect", "text", "labelTxt", "Checking Connection"}},
       {"call A.B \" abc \"", {"call", "A.B", " abc "}},
       {"expect text x \"say \\\"hi\\\"\"", {"expect", "text", "x", "say \"hi\""}},
       {"expect text x \"\"", {"expect", "text", "x", ""}},

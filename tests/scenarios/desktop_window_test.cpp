@@ -28,8 +28,10 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   fs::create_directories(dir);
   // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM reaches SDL
   // as a request to close; the kiosk ignores it and must still be running afterwards.
-  std::ofstream(dir / "drive.sh") << "B=" << TINYPHONE_BINARY << "\n"
-      << "cd " << dir << "\n"
+  std::ofstream(dir / "drive.sh")
+      << "B=" << TINYPHONE_BINARY << "\n"
+      << "cd " << dir
+      << "\n"
       // The software renderer keeps the GL driver out; under the address sanitizer, leak
       // checking is off for the window alone: SDL's X11 and D-Bus libraries, unloaded at exit,
       // leave allocations it cannot attribute. Headless runs keep it.
@@ -49,8 +51,8 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "timeout 20 xdotool search --sync --name Tinyphone > /dev/null; sleep 0.3\n"
       << "kill -TERM $KIOSK; sleep 1\n"
       << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK; fi\n";
-  std::string command = "timeout 90 xvfb-run -a -s '-screen 0 720x1280x24' bash " +
-                        (dir / "drive.sh").string();
+  std::string command =
+      "timeout 90 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(Read(dir / "exit.txt"), "0\n") << Read(dir / "err.txt");
   EXPECT_NE(Read(dir / "trace.txt").find("flag Star Pop true"), std::string::npos)

@@ -26,7 +26,8 @@ Run Tinyphone(const std::string& args) {
   Run run;
   FILE* pipe = ::popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+    run.out.append(buffer.data(), n);
   int status = ::pclose(pipe);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(errFile);
@@ -76,12 +77,15 @@ TEST_F(HeadlessRun, ExitCodesForFailedChecksAndUnrunnableCommands) {
   std::vector<Case> cases = {
       {"wait 0.1\nexpect active /Boot/Star false\n", 1,
        ":2: expected active /Boot/Star false, found true"},
-      {"expect text /Boot/Title \"Hello\"\n", 1, ":1: expected text /Boot/Title \"Hello\", found \"Tinyphone\""},
+      {"expect text /Boot/Title \"Hello\"\n", 1,
+       ":1: expected text /Boot/Title \"Hello\", found \"Tinyphone\""},
       {"expect trace \"scene 1 loaded\"\n", 1, ":1: expected a trace line with \"scene 1 loaded\""},
-      {"expect active nothing true\n", 1, ":1: expected active nothing, found no object named 'nothing'"},
+      {"expect active nothing true\n", 1,
+       ":1: expected active nothing, found no object named 'nothing'"},
       {"tap /Boot/Title\n", 2, ":1: tap: '/Boot/Title' is not a button"},
       {"wait 1\nbounce\n", 2, ":2: unknown command 'bounce'"},
-      {"call Animator.SetBool Pop maybe\n", 2, ":1: call Animator.SetBool: argument 2: expected true or false"},
+      {"call Animator.SetBool Pop maybe\n", 2,
+       ":1: call Animator.SetBool: argument 2: expected true or false"},
   };
   for (auto& c : cases) {
     auto file = Scenario(c.scenario);

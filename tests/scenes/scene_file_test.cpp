@@ -159,7 +159,8 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
       {"not whole", object(R"(, "count": 1.5)"), c + "/count: expected a whole number"},
       {"record field", object(R"(, "steps": [{"seconds": 1}, {"mood": "sad"}])"),
        c + "/steps/1/mood: expected one of: calm, happy"},
-      {"missing object", object(R"(, "target": "/Missing")"), c + "/target: no object at path '/Missing'"},
+      {"missing object", object(R"(, "target": "/Missing")"),
+       c + "/target: no object at path '/Missing'"},
       {"component missing", object(R"(, "partner": "/B")") + "", ""},
       {"unknown operation", object(R"(, "onClick": [{"call": "Probe.Fly"}])"),
        c + "/onClick/0/call: unknown operation 'Probe.Fly'"},
@@ -175,19 +176,22 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
        c + "/note: asset path '../secret.txt' must stay inside the assets folder"},
       {"duplicate path", R"({"objects": [{"name": "A"}, {"name": "A"}]})",
        "/objects/1/name: duplicate object path /A"},
-      {"nested survive", R"({"objects": [{"name": "A", "children": [{"name": "B", "survive": true}]}]})",
+      {"nested survive",
+       R"({"objects": [{"name": "A", "children": [{"name": "B", "survive": true}]}]})",
        "/objects/0/children/0/survive: only a root object can survive"},
   };
-  cases[8] = {"reference without component",
-              R"({"objects": [{"name": "A", "components": [{"type": "Probe", "partner": "/B"}]}, {"name": "B"}]})",
-              c + "/partner: the object at '/B' has no component of the kind needed"};
+  cases[8] = {
+      "reference without component",
+      R"({"objects": [{"name": "A", "components": [{"type": "Probe", "partner": "/B"}]}, {"name": "B"}]})",
+      c + "/partner: the object at '/B' has no component of the kind needed"};
   for (auto& test : cases) {
     EXPECT_EQ(ErrorOf(test.json), test.error) << test.name;
   }
 }
 
 TEST_F(ScenesTest, AsyncLoadOfABadFileFailsTheWorldWithoutBuilding) {
-  auto file = Write(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": true}]}]})");
+  auto file =
+      Write(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": true}]}]})");
   engine::World world;
   scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
   world.SetSceneSource(&source);

@@ -5,14 +5,20 @@
 
 namespace engine {
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+  return owner_->world();
+}
 
 bool Component::IsActiveAndAlive() const {
   return IsAlive() && !destroying_ && owner_ && owner_->activeInHierarchy();
 }
 
-void Component::StartRoutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
+void Component::StartRoutine(Routine routine) {
+  world().StartRoutine(*this, std::move(routine));
+}
 
-void Component::StopAllRoutines() { world().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+  world().StopRoutines(*this);
+}
 
 }  // namespace engine

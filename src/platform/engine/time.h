@@ -19,7 +19,7 @@ struct Time {
 class FrameClock {
  public:
   virtual ~FrameClock() = default;
-  virtual double NextDelta() = 0;       // seconds since the previous frame
+  virtual double NextDelta() = 0;  // seconds since the previous frame
   virtual bool Deterministic() const = 0;
 };
 

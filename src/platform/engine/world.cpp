@@ -62,7 +62,8 @@ GameObject* World::Find(std::string_view path) const {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (auto& root : roots_) {
     if (root->destroying_ || root->name_ != first) continue;
     if (GameObject* found = root->Find(rest)) return found;
@@ -99,7 +100,8 @@ void World::Register(Component& component) {
 void World::ActivateComponent(Component& c) {
   if (building_ > 0) {
     if (!c.created_) {
-      if (std::find(heldBack_.begin(), heldBack_.end(), &c) == heldBack_.end()) heldBack_.push_back(&c);
+      if (std::find(heldBack_.begin(), heldBack_.end(), &c) == heldBack_.end())
+        heldBack_.push_back(&c);
       return;
     }
   }
@@ -114,7 +116,8 @@ void World::ActivateComponent(Component& c) {
 }
 
 void World::AddTicker(Ticker* ticker) {
-  if (std::find(tickers_.begin(), tickers_.end(), ticker) == tickers_.end()) tickers_.push_back(ticker);
+  if (std::find(tickers_.begin(), tickers_.end(), ticker) == tickers_.end())
+    tickers_.push_back(ticker);
 }
 
 void World::RemoveTicker(Ticker* ticker) {

@@ -51,7 +51,18 @@ class SceneLoad {
   bool done_ = false;
 };
 
-enum class FramePhase { Outside, Queue, Input, Start, Hooks, Routines, Advance, Render, EndOfFrame, Cleanup };
+enum class FramePhase {
+  Outside,
+  Queue,
+  Input,
+  Start,
+  Hooks,
+  Routines,
+  Advance,
+  Render,
+  EndOfFrame,
+  Cleanup
+};
 
 class World {
  public:
