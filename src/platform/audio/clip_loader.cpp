@@ -90,22 +90,22 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
   // Parsed from memory so SDL never sees the path (no second open, no encoding surprises).
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return Failure(where, SdlReason("cannot read"));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* raw = nullptr;
   Uint32 rawBytes = 0;
-  if (!SDL_LoadWAV_RW(rw, /*freesrc=*/1, &spec, &raw, &rawBytes)) {
+  if (!SDL_LoadWAV_RW(rw, /*freesrc=*/1, &wavFormat, &raw, &rawBytes)) {
     return Failure(where, SdlReason("not a valid WAV file"));
   }
   std::unique_ptr<Uint8, WavBufferDeleter> owned(raw);
-  if (spec.channels < 1 || spec.channels > 2) {
-    return Failure(where, std::to_string(spec.channels) + " channels, expected mono or stereo");
+  if (wavFormat.channels < 1 || wavFormat.channels > 2) {
+    return Failure(where, std::to_string(wavFormat.channels) + " channels, expected mono or stereo");
   }
   if (rawBytes == 0) return Failure(where, "WAV file holds no samples");
 
   auto clip = std::make_shared<Clip>();
   clip->name = name.empty() ? path.stem().string() : std::move(name);
   const std::string reason =
-      Convert(raw, rawBytes, spec.format, spec.channels, spec.freq, clip->samples);
+      Convert(raw, rawBytes, wavFormat.format, wavFormat.channels, wavFormat.freq, clip->samples);
   if (!reason.empty()) return Failure(where, reason);
   if (clip->samples.empty()) return Failure(where, "WAV file holds no whole sample frame");
   return ClipResult{std::move(clip), {}};
