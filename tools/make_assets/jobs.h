@@ -1,0 +1,33 @@
+// The list of files the generator makes, grouped by the screen they belong to. Each group
+// lives in its own source file; main() only walks these lists.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "sound.h"
+
+namespace tinyphone::assets {
+
+struct SpriteJob {
+  std::string file;  // name under assets/sprites
+  std::function<Canvas()> make;
+};
+
+struct SoundJob {
+  std::string file;  // name under assets/sounds
+  std::function<Sound()> make;
+};
+
+std::vector<SpriteJob> ShellSprites();
+std::vector<SpriteJob> IconSprites();
+std::vector<SpriteJob> HouseAdSprites();
+std::vector<SpriteJob> ControlSprites();
+std::vector<SpriteJob> PictureSprites();
+std::vector<SpriteJob> GameCoverSprites();
+std::vector<SoundJob> ShellSounds();
+std::vector<SoundJob> MusicTracks();
+
+}  // namespace tinyphone::assets
