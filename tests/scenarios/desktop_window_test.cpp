@@ -29,7 +29,8 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM reaches SDL
   // as a request to close; the kiosk ignores it and must still be running afterwards.
   std::ofstream(dir / "drive.sh")
-      << "B=" << TINYPHONE_BINARY << "\n"
+      << "B=\"" << TINYPHONE_BINARY << " --assets " << TINYPHONE_SOURCE_DIR
+      << "/tests/scenarios/data/foundation\"\n"
       << "cd " << dir
       << "\n"
       // The software renderer keeps the GL driver out; under the address sanitizer, leak

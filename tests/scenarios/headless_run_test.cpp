@@ -13,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A small scene of the runner's own, so these tests do not follow the shipped scenes.
+const std::string kFixture =
+    std::string(" --assets ") + TINYPHONE_SOURCE_DIR + "/tests/scenarios/data/foundation";
+
 struct Run {
   int code = -1;
   std::string out;
@@ -61,7 +65,7 @@ TEST_F(HeadlessRun, PassingScenarioPrintsTheTraceAndWritesScreenshots) {
       "expect trace \"flag Star Pop true\"\n"
       "expect no-trace \"flag Star Pop\"\n"
       "screenshot shot.png\n");
-  auto run = Tinyphone("--scenario " + file + " --screenshots " + (dir_ / "shots").string());
+  auto run = Tinyphone("--scenario " + file + " --screenshots " + (dir_ / "shots").string() + kFixture);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("0 0.000 scene 0 loading\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("30 0.500 flag Star Pop true\n"), std::string::npos) << run.out;
@@ -89,7 +93,7 @@ TEST_F(HeadlessRun, ExitCodesForFailedChecksAndUnrunnableCommands) {
   };
   for (auto& c : cases) {
     auto file = Scenario(c.scenario);
-    auto run = Tinyphone("--scenario " + file);
+    auto run = Tinyphone("--scenario " + file + kFixture);
     EXPECT_EQ(run.code, c.code) << c.scenario << run.err;
     EXPECT_NE(run.err.find(file + c.err), std::string::npos) << c.scenario << "\n" << run.err;
   }
@@ -97,8 +101,8 @@ TEST_F(HeadlessRun, ExitCodesForFailedChecksAndUnrunnableCommands) {
 
 TEST_F(HeadlessRun, RunsAreDeterministic) {
   auto file = Scenario("wait 0.5\ntap /Boot/Star\nwait 0.5\n");
-  auto first = Tinyphone("--scenario " + file + " --seed 7");
-  auto second = Tinyphone("--scenario " + file + " --seed 7");
+  auto first = Tinyphone("--scenario " + file + " --seed 7" + kFixture);
+  auto second = Tinyphone("--scenario " + file + " --seed 7" + kFixture);
   EXPECT_EQ(first.code, 0);
   EXPECT_EQ(first.out, second.out);
 }
