@@ -1,9 +1,10 @@
-// The window: SDL events become input (clicks reach the topmost button under them in the
+// The window: SDL events become input (presses, drags and typed text reach the widgets in the
 // frame's input phase, the arrow keys press the phone's keys), frames follow the display.
 #include <SDL.h>
 
 #include <chrono>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "platform/ui/draw_order.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer_input.h"
+#include "platform/ui/rect_transform.h"
 
 namespace app {
 
@@ -29,15 +32,56 @@ int App::RunDesktop() {
   }
   device::AppExit exit;
   world_->services().Provide(&exit);
-  std::vector<ui::Vec2> presses;
+  // Pointer and text events in the order they came, handed to the widgets in the input phase.
+  struct InputEvent {
+    enum Kind { Down, Move, Up, Text, Backspace, Submit } kind;
+    ui::Vec2 point;
+    std::string text;
+  };
+  std::vector<InputEvent> inputs;
+  ui::PointerInput pointer(*world_);
   world_->SetInputPhase([&] {
-    for (auto point : presses) ui::ClickAt(*world_, point);
-    presses.clear();
-  });
-  auto pressKey = [this](const char* side) {
-    if (auto it = host_.handlers.find("key"); it != host_.handlers.end()) {
-      it->second(Command{0, "key", {side}});
+    for (const InputEvent& e : inputs) {
+      switch (e.kind) {
+        case InputEvent::Down:
+          pointer.Down(e.point);
+          break;
+        case InputEvent::Move:
+          pointer.Move(e.point);
+          break;
+        case InputEvent::Up:
+          pointer.Up(e.point);
+          break;
+        case InputEvent::Text:
+          pointer.Text(e.text);
+          break;
+        case InputEvent::Backspace:
+          pointer.Backspace();
+          break;
+        case InputEvent::Submit:
+          pointer.Submit();
+          break;
+      }
     }
+    inputs.clear();
+  });
+  // SDL collects text from the start on desktops; only a focused field should.
+  SDL_StopTextInput();
+  bool collectingText = false;
+  // A phone key is pressed as a finger would: at the key's middle, so an ad over it takes it.
+  auto pressKey = [&](const char* name) {
+    ui::Vec2 at;
+    bool found = false;
+    world_->ForEachObject([&](engine::GameObject& o) {
+      if (found || o.name() != name || !o.GetComponent<ui::Button>()) return;
+      if (auto* rt = o.GetComponent<ui::RectTransform>()) {
+        at = rt->CanvasRect().Center();
+        found = true;
+      }
+    });
+    if (!found) return;
+    inputs.push_back({InputEvent::Down, at, {}});
+    inputs.push_back({InputEvent::Up, at, {}});
   };
   // With --screenshots, F12 writes the window as drawn to DIR/window-N.png.
   int shots = 0;
@@ -48,14 +92,49 @@ int App::RunDesktop() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT && !options_.fullscreen) running = false;
-      if (auto point = window->PressPoint(event)) presses.push_back(*point);
+      if (auto point = window->PressPoint(event)) inputs.push_back({InputEvent::Down, *point, {}});
+      // Mouse events SDL makes from touches are skipped: the finger event already counts.
+      if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
+        inputs.push_back(
+            {InputEvent::Move, window->MouseToCanvas(event.motion.x, event.motion.y), {}});
+      }
+      if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT &&
+          event.button.which != SDL_TOUCH_MOUSEID) {
+        inputs.push_back(
+            {InputEvent::Up, window->MouseToCanvas(event.button.x, event.button.y), {}});
+      }
+      if (event.type == SDL_FINGERMOTION) {
+        inputs.push_back(
+            {InputEvent::Move, window->TouchToCanvas(event.tfinger.x, event.tfinger.y), {}});
+      }
+      if (event.type == SDL_FINGERUP) {
+        inputs.push_back(
+            {InputEvent::Up, window->TouchToCanvas(event.tfinger.x, event.tfinger.y), {}});
+      }
+      if (event.type == SDL_TEXTINPUT) inputs.push_back({InputEvent::Text, {}, event.text.text});
+      if (collectingText && event.type == SDL_KEYDOWN) {
+        SDL_Keycode sym = event.key.keysym.sym;
+        if (sym == SDLK_BACKSPACE) inputs.push_back({InputEvent::Backspace, {}, {}});
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
+          inputs.push_back({InputEvent::Submit, {}, {}});
+        // While typing, the arrow keys move nothing and must not press the phone's keys.
+        continue;
+      }
       if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-        if (event.key.keysym.sym == SDLK_LEFT) pressKey("left");
-        if (event.key.keysym.sym == SDLK_RIGHT) pressKey("right");
+        if (event.key.keysym.sym == SDLK_LEFT) pressKey("leftButton");
+        if (event.key.keysym.sym == SDLK_RIGHT) pressKey("rightButton");
         if (event.key.keysym.sym == SDLK_F12 && !options_.screenshots.empty()) shotWanted = true;
       }
     }
     world_->Frame();
+    // Typed text (and the on-screen keyboard where there is one) only while a field has focus.
+    if (ui::PointerInput::WantsText() != collectingText) {
+      collectingText = ui::PointerInput::WantsText();
+      if (collectingText)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    }
     if (auto& failure = world_->failure()) {
       std::cerr << "tinyphone: " << *failure << "\n";
       return 2;

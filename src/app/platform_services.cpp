@@ -1,13 +1,17 @@
 #include "app/platform_services.h"
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
+#include "app/ad_services.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_output_device.h"
 #include "platform/audio/sdl_output_device.h"
 #include "platform/device/battery.h"
 #include "platform/device/culture.h"
+#include "app/permission_dialog.h"
+#include "platform/device/desktop_permission_service.h"
 #include "platform/device/desktop_url_opener.h"
 #include "platform/device/device_clock.h"
 #include "platform/device/device_log.h"
@@ -29,6 +33,11 @@ PlatformServices::PlatformServices(engine::World& world, const Options& options,
 PlatformServices::~PlatformServices() = default;
 
 void PlatformServices::Detach() {
+  // The dialog lives in the world: it goes first, and nothing may ask it afterwards.
+  if (auto* desktop = dynamic_cast<device::DesktopPermissionService*>(permissions_.get()))
+    desktop->SetPrompt({});
+  permissionDialog_.reset();
+  if (ads_) ads_->Detach();
   checker_.reset();
   audio_.reset();
 }
@@ -43,6 +52,7 @@ std::string PlatformServices::Open() {
   if (auto error = OpenDevice(); !error.empty()) return error;
   if (auto error = OpenAudio(); !error.empty()) return error;
   if (auto error = OpenNet(); !error.empty()) return error;
+  OpenAds();
   AddHandlers();
   return "";
 }
@@ -113,9 +123,19 @@ std::string PlatformServices::OpenDevice() {
     battery_ = std::make_unique<device::SystemBattery>();
   world_.services().Provide<device::Battery>(battery_.get());
 
-  // The window's own permission dialog comes with the settings page; until then the window
-  // answers as the simulated service does (everything granted).
-  permissions_ = std::make_unique<device::SimulatedPermissionService>(trace);
+  if (Simulated("permission")) {
+    permissions_ = std::make_unique<device::SimulatedPermissionService>(trace);
+  } else {
+    // The window asks in its own dialog; the answers live in the data folder.
+    auto desktop =
+        std::make_unique<device::DesktopPermissionService>(options_.dataDir, logger, trace);
+    permissionDialog_ = std::make_unique<PermissionDialog>(world_);
+    desktop->SetPrompt([dialog = permissionDialog_.get()](const std::string& name, bool refused,
+                                                          auto answer) {
+      dialog->Ask(name, refused, std::move(answer));
+    });
+    permissions_ = std::move(desktop);
+  }
   world_.AddTicker(permissions_.get());
   world_.services().Provide<device::PermissionService>(permissions_.get());
 
@@ -143,6 +163,14 @@ std::string PlatformServices::OpenNet() {
   if (!options_.probeUrl.empty()) checker_->PinHttpProbe204(options_.probeUrl);
   world_.services().Provide<net::ConnectivityChecker>(checker_.get());
   return "";
+}
+
+void PlatformServices::OpenAds() {
+  // Test ads on the desktop fill differently each run; simulated ones follow the script.
+  bool simulated = Simulated("ads");
+  unsigned seed = simulated ? static_cast<unsigned>(options_.seed) : std::random_device{}();
+  ads_ = std::make_unique<AdServices>(world_, simulated, seed);
+  ads_->AddHandlers(host_);
 }
 
 std::string PlatformServices::SetCulture(const std::string& name) {

@@ -32,6 +32,9 @@ class ConnectivityChecker;
 
 namespace app {
 
+class AdServices;
+class PermissionDialog;
+
 class PlatformServices {
  public:
   PlatformServices(engine::World& world, const Options& options, RunnerHost& host);
@@ -51,6 +54,7 @@ class PlatformServices {
   std::string OpenAudio();
   std::string OpenDevice();
   std::string OpenNet();
+  void OpenAds();
   std::string SetCulture(const std::string& name);
   void AddHandlers();
 
@@ -66,8 +70,10 @@ class PlatformServices {
   std::unique_ptr<device::DeviceClock> clock_;
   std::unique_ptr<device::Battery> battery_;
   std::unique_ptr<device::PermissionService> permissions_;
+  std::unique_ptr<PermissionDialog> permissionDialog_;
   std::unique_ptr<device::UrlOpener> urls_;
   std::unique_ptr<device::Random> random_;
+  std::unique_ptr<AdServices> ads_;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
@@ -189,10 +190,13 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     return StepResult::Fail(expected + " " + a[2] + " " + a[3] + ", found " + Show(value));
   }
   if (what == "text") {
-    auto* text = object->GetComponent<ui::Text>();
-    if (!text) return StepResult::Fail(expected + ", found no text label on it");
-    if (text->text == a[2]) return StepResult::Pass();
-    return StepResult::Fail(expected + " \"" + a[2] + "\", found \"" + text->text + "\"");
+    // A label's text, or an input field's text as typed (never its mask).
+    const std::string* shown = nullptr;
+    if (auto* label = object->GetComponent<ui::Text>()) shown = &label->text;
+    else if (auto* field = object->GetComponent<ui::InputField>()) shown = &field->text();
+    if (!shown) return StepResult::Fail(expected + ", found no text label or input field on it");
+    if (*shown == a[2]) return StepResult::Pass();
+    return StepResult::Fail(expected + " \"" + a[2] + "\", found \"" + *shown + "\"");
   }
   auto* image = object->GetComponent<ui::Image>();
   if (!image) return StepResult::Fail(expected + ", found no image on it");

@@ -7,10 +7,13 @@
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 namespace scenes {
@@ -55,18 +58,22 @@ std::optional<ui::Color> ColorOf(const Json& v) {
 }  // namespace
 
 void RegisterPlatformTypes(Registry& r) {
-  r.Value(typeid(ui::Vec2), {"point [x, y]", CheckVec2,
+  r.Value(typeid(ui::Vec2), {"point [x, y]",
+                             CheckVec2,
                              [](const Json& v, BuildContext&) {
                                return std::any(ui::Vec2{v[0].get<float>(), v[1].get<float>()});
                              },
                              {}});
-  r.Value(typeid(ui::Color),
-          {"colour",
-           [](const Json& v, PrepareContext&) -> Check {
-             return ColorOf(v) ? Check{} : Fail("expected a colour: \"#rrggbb\", \"#rrggbbaa\", [r, g, b, a] or a name");
-           },
-           [](const Json& v, BuildContext&) { return std::any(*ColorOf(v)); },
-           {}});
+  r.Value(
+      typeid(ui::Color),
+      {"colour",
+       [](const Json& v, PrepareContext&) -> Check {
+         return ColorOf(v)
+                    ? Check{}
+                    : Fail("expected a colour: \"#rrggbb\", \"#rrggbbaa\", [r, g, b, a] or a name");
+       },
+       [](const Json& v, BuildContext&) { return std::any(*ColorOf(v)); },
+       {}});
   r.Asset<ui::Sprite>("sprite", [](const std::filesystem::path& path, std::string& error) {
     auto load = render::LoadSprite(path.string());
     error = load.error;
@@ -132,6 +139,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("image", &ui::Button::image);
   r.Component<ui::Animator>("Animator")
       .Field("animations", &ui::Animator::animations)
+      .Field("startTrue", &ui::Animator::startTrue)
       .Op("SetBool", &ui::Animator::SetBool);
   r.Component<ui::ParticleEffect>("ParticleEffect")
       .Field("startSize", &ui::ParticleEffect::startSize)
@@ -146,6 +154,42 @@ void RegisterPlatformTypes(Registry& r) {
   r.Component<ui::PanelAnimator>("PanelAnimator")
       .Field("intro", &ui::PanelAnimator::intro)
       .Field("outro", &ui::PanelAnimator::outro);
+  r.Enum<ui::ContentType>("content type", {{"standard", ui::ContentType::Standard},
+                                           {"password", ui::ContentType::Password}});
+  r.Component<ui::Slider>("Slider")
+      .Field("minValue", &ui::Slider::minValue)
+      .Field("maxValue", &ui::Slider::maxValue)
+      .Field("interactable", &ui::Slider::interactable)
+      .Field("trackColor", &ui::Slider::trackColor)
+      .Field("fillColor", &ui::Slider::fillColor)
+      .Field("handleColor", &ui::Slider::handleColor)
+      .Field("onValueChanged", &ui::Slider::onValueChanged)
+      .Op("SetValue", &ui::Slider::SetValue);
+  r.Component<ui::InputField>("InputField")
+      .Field("characterLimit", &ui::InputField::characterLimit)
+      .Field("contentType", &ui::InputField::contentType)
+      .Field("interactable", &ui::InputField::interactable)
+      .Field("placeholder", &ui::InputField::placeholder)
+      .Field("fontSize", &ui::InputField::fontSize)
+      .Field("textColor", &ui::InputField::textColor)
+      .Field("placeholderColor", &ui::InputField::placeholderColor)
+      .Field("backgroundColor", &ui::InputField::backgroundColor)
+      .Field("focusColor", &ui::InputField::focusColor)
+      .Field("onValueChanged", &ui::InputField::onValueChanged)
+      .Field("onEndEdit", &ui::InputField::onEndEdit)
+      .Op("SetText", &ui::InputField::SetTextFromControl)
+      .Op("Submit", &ui::InputField::Submit);
+  r.Component<ui::Dropdown>("Dropdown")
+      .Field("options", &ui::Dropdown::options)
+      .Field("interactable", &ui::Dropdown::interactable)
+      .Field("fontSize", &ui::Dropdown::fontSize)
+      .Field("textColor", &ui::Dropdown::textColor)
+      .Field("backgroundColor", &ui::Dropdown::backgroundColor)
+      .Field("highlightColor", &ui::Dropdown::highlightColor)
+      .Field("onValueChanged", &ui::Dropdown::onValueChanged)
+      .Op("SetValue", &ui::Dropdown::SetValue)
+      .Op("Choose", &ui::Dropdown::Choose)
+      .Op("Open", &ui::Dropdown::Open);
   r.Component<audio::Source>("AudioSource")
       .Field("clip", &audio::Source::clip)
       .Field("volume", &audio::Source::volume)

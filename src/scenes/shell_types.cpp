@@ -1,7 +1,132 @@
 #include "scenes/shell_types.h"
 
+#include "net/net_check.h"
+#include "platform/audio/source.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/panel_animator.h"
+#include "platform/ui/particle_effect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "shell/loading.h"
+#include "shell/main_menu_controller.h"
+#include "shell/sound_manager.h"
+
 namespace scenes {
 
-void RegisterShellTypes(Registry&) {}
+namespace {
+
+void RegisterSoundManager(Registry& r) {
+  using Clip = SoundManager::ClipRef;
+  // The scene names each form of an overloaded sound operation on its own.
+  r.Component<SoundManager>("SoundManager")
+      .Field("backsound", &SoundManager::backsound)
+      .Field("clickSound", &SoundManager::clickSound)
+      .Field("effectSound", &SoundManager::effectSound)
+      .Field("backsoundClip", &SoundManager::backsoundClip)
+      .Field("clickClip", &SoundManager::clickClip)
+      .Field("effectClip", &SoundManager::effectClip)
+      .Field("pupsClip", &SoundManager::pupsClip)
+      .Op("Click", static_cast<void (SoundManager::*)()>(&SoundManager::Click))
+      .Op("ClickClip", static_cast<void (SoundManager::*)(Clip)>(&SoundManager::Click))
+      .Op("ClickOneShot", static_cast<void (SoundManager::*)(Clip, float)>(&SoundManager::Click))
+      .Op("Effect", static_cast<void (SoundManager::*)()>(&SoundManager::Effect))
+      .Op("EffectClip", static_cast<void (SoundManager::*)(Clip)>(&SoundManager::Effect))
+      .Op("EffectOneShot", static_cast<void (SoundManager::*)(Clip, float)>(&SoundManager::Effect))
+      .Op("Backsound", static_cast<void (SoundManager::*)()>(&SoundManager::Backsound))
+      .Op("BacksoundClip", static_cast<void (SoundManager::*)(Clip)>(&SoundManager::Backsound));
+}
+
+void RegisterMainMenuController(Registry& r) {
+  using C = MainMenuController;
+  // Fields of the app screens whose widget types exist are named here already, so their
+  // scenes can refer to them; a screen's operations join once the screen is built (the
+  // settings page is).
+  r.Component<C>("MainMenuController")
+      .Field("home", &C::home)
+      .Field("menu", &C::menu)
+      .Field("apps", &C::apps)
+      .Field("exit", &C::exit)
+      .Field("rippleFx", &C::rippleFx)
+      .Field("leftButton", &C::leftButton)
+      .Field("rightButton", &C::rightButton)
+      .Field("jam", &C::jam)
+      .Field("tanggal", &C::tanggal)
+      .Field("fillBattery", &C::fillBattery)
+      .Field("panelVideoSelect", &C::panelVideoSelect)
+      .Field("panelVideoControl", &C::panelVideoControl)
+      .Field("panelVideoPause", &C::panelVideoPause)
+      .Field("panelVideoFinsih", &C::panelVideoFinsih)
+      .Field("panelVideoScreen", &C::panelVideoScreen)
+      .Field("videoScreenLayout", &C::videoScreenLayout)
+      .Field("videoLoadingAnim", &C::videoLoadingAnim)
+      .Field("webcam", &C::webcam)
+      .Field("speechRepeaterCore", &C::speechRepeaterCore)
+      .Field("panelSpeechRepeater", &C::panelSpeechRepeater)
+      .Field("statusSpeechImg", &C::statusSpeechImg)
+      .Field("panelSetting", &C::panelSetting)
+      .Field("btnScreenLock", &C::btnScreenLock)
+      .Field("btnCameraCheck", &C::btnCameraCheck)
+      .Field("btnMicCheck", &C::btnMicCheck)
+      .Field("btnStorageCheck", &C::btnStorageCheck)
+      .Field("screenlockSpriteCheck", &C::screenlockSpriteCheck)
+      .Field("audioSources", &C::audioSources)
+      .Field("inputName", &C::inputName)
+      .Field("inputPassword", &C::inputPassword)
+      .Field("sliderVolume", &C::sliderVolume)
+      .Field("vidQuality", &C::vidQuality)
+      .Field("panelGame", &C::panelGame)
+      .Field("panelMusicPlayer", &C::panelMusicPlayer)
+      .Op("ShowMenu", &C::ShowMenu)
+      .Op("ShowHome", &C::ShowHome)
+      .Op("ShowApps", &C::ShowApps)
+      .Op("ShowExit", &C::ShowExit)
+      .Op("QuitGame", &C::QuitGame)
+      .Op("SetActiv", &C::SetActiv)
+      .Op("SetAnimatorPanel", &C::SetAnimatorPanel)
+      .Op("PlayPupSound", &C::PlayPupSound)
+      .Field("inputName", &C::inputName)
+      .Field("inputPassword", &C::inputPassword)
+      .Field("sliderVolume", &C::sliderVolume)
+      .Field("vidQuality", &C::vidQuality)
+      .Op("ShowSettingPanel", &C::ShowSettingPanel)
+      .Op("CloseSettingPanel", &C::CloseSettingPanel)
+      .Op("PermissionCheck", &C::PermissionCheck)
+      .Op("RequestPermission", &C::RequestPermission)
+      .Op("SetVolume", &C::SetVolume)
+      .Op("SetScreenLock", &C::SetScreenLock)
+      .Op("SetPassword", &C::SetPassword)
+      .Op("SetUserName", &C::SetUserName)
+      .Op("SetVideoQuality", &C::SetVideoQuality)
+      .Op("ShowSettingPanel", &C::ShowSettingPanel)
+      .Op("CloseSettingPanel", &C::CloseSettingPanel)
+      .Op("PermissionCheck", &C::PermissionCheck)
+      .Op("RequestPermission", &C::RequestPermission)
+      .Op("SetVolume", &C::SetVolume)
+      .Op("SetScreenLock", &C::SetScreenLock)
+      .Op("SetPassword", &C::SetPassword)
+      .Op("SetUserName", &C::SetUserName)
+      .Op("SetVideoQuality", &C::SetVideoQuality);
+}
+
+}  // namespace
+
+void RegisterShellTypes(Registry& r) {
+  r.Component<Loading>("Loading")
+      .Field("loadBar", &Loading::loadBar)
+      .Field("loadTxt", &Loading::loadTxt)
+      .Field("labelTxt", &Loading::labelTxt);
+  r.Component<NetCheck>("NetCheck")
+      .Field("panelWarning", &NetCheck::panelWarning)
+      .Field("probeUrl", &NetCheck::probeUrl);
+  RegisterSoundManager(r);
+  RegisterMainMenuController(r);
+}
 
 }  // namespace scenes

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/ui/draw_order.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 namespace render {
@@ -152,6 +155,7 @@ void Renderer::Draw(const engine::World& world) {
   SDL_RenderSetClipRect(renderer_, &clip);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+  std::vector<std::pair<const ui::Dropdown*, const ui::RectTransform*>> openLists;
   ui::ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     const auto* rt = o.GetComponent<ui::RectTransform>();
     for (auto& c : o.components()) {
@@ -162,9 +166,17 @@ void Renderer::Draw(const engine::World& world) {
         DrawText(*text, *rt, view);
       } else if (auto* fx = dynamic_cast<const ui::ParticleEffect*>(c.get())) {
         DrawParticles(*fx, rt, view);
+      } else if (auto* slider = dynamic_cast<const ui::Slider*>(c.get()); slider && rt) {
+        DrawSlider(*slider, *rt, view);
+      } else if (auto* field = dynamic_cast<const ui::InputField*>(c.get()); field && rt) {
+        DrawInputField(*field, *rt, view);
+      } else if (auto* dropdown = dynamic_cast<const ui::Dropdown*>(c.get()); dropdown && rt) {
+        DrawDropdown(*dropdown, *rt, view);
+        if (dropdown->isOpen()) openLists.emplace_back(dropdown, rt);
       }
     }
   });
+  for (auto& [dropdown, rt] : openLists) DrawDropdownList(*dropdown, *rt, view);
   SDL_RenderSetClipRect(renderer_, nullptr);
   DropUnused();
 }
@@ -219,31 +231,38 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
 
 void Renderer::DrawText(const ui::Text& text, const ui::RectTransform& rt,
                         const ui::CanvasView& view) {
-  if (text.text.empty()) return;
-  SDL_Color color = ToSdl(text.color, rt.EffectiveAlpha());
-  if (color.a == 0) return;
-  ui::Vec2 scale = rt.EffectiveScale();
-  if (scale.x <= 0 || scale.y <= 0) return;
-  ui::Rect dst = view.ToWindow(rt.CanvasRect());
-  // Rasterised at the unscaled size and stretched: a zooming label keeps one cached texture.
-  int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * view.scale())));
-  int wrap = std::max(0, static_cast<int>(std::lround(dst.width / scale.x)));
   int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   bool middle = static_cast<int>(text.alignment) >= 3;
+  DrawString(text.text, text.fontSize, text.bold, text.color, column, middle,
+             view.ToWindow(rt.CanvasRect()), rt.EffectiveScale(), rt.EffectiveAlpha(),
+             text.gameObject(), view);
+}
 
-  std::string key = text.text + '\x1f' + std::to_string(pixelSize) + (text.bold ? "b" : "r") +
+void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
+                          const ui::Color& textColor, int column, bool middle, const ui::Rect& dst,
+                          ui::Vec2 scale, float alpha, const engine::GameObject& who,
+                          const ui::CanvasView& view) {
+  if (text.empty()) return;
+  SDL_Color color = ToSdl(textColor, alpha);
+  if (color.a == 0) return;
+  if (scale.x <= 0 || scale.y <= 0) return;
+  // Rasterised at the unscaled size and stretched: a zooming label keeps one cached texture.
+  int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * view.scale())));
+  int wrap = std::max(0, static_cast<int>(std::lround(dst.width / scale.x)));
+
+  std::string key = text + '\x1f' + std::to_string(pixelSize) + (bold ? "b" : "r") +
                     std::to_string(wrap) + std::to_string(column);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    TTF_Font* font = Font(pixelSize, text.bold);
+    TTF_Font* font = Font(pixelSize, bold);
     if (!font) return;
     TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
     Surface surface(TTF_RenderUTF8_Blended_Wrapped(
-        font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
+        font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
     if (!surface) {
-      fontError_ = "cannot draw text of " + text.gameObject().Path() + ": " + TTF_GetError();
+      fontError_ = "cannot draw text of " + who.Path() + ": " + TTF_GetError();
       return;
     }
     TextTexture entry;
@@ -263,6 +282,96 @@ void Renderer::DrawText(const ui::Text& text, const ui::RectTransform& rt,
   SDL_SetTextureColorMod(t.texture.get(), color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(t.texture.get(), color.a);
   SDL_RenderCopyF(renderer_, t.texture.get(), nullptr, &d);
+}
+
+void Renderer::FillRect(const ui::Rect& r, const ui::Color& c, float alpha) {
+  SDL_Color color = ToSdl(c, alpha);
+  if (color.a == 0 || r.width <= 0 || r.height <= 0) return;
+  SDL_FRect d = ToSdl(r);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(renderer_, &d);
+}
+
+void Renderer::DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
+                          const ui::CanvasView& view) {
+  float alpha = rt.EffectiveAlpha();
+  ui::Rect r = view.ToWindow(rt.CanvasRect());
+  if (r.width <= 0 || r.height <= 0) return;
+  // A track a third of the height, the handle a circle as tall as the widget.
+  float trackHeight = r.height / 3;
+  ui::Rect track{r.x, r.y + (r.height - trackHeight) / 2, r.width, trackHeight};
+  FillRect(track, slider.trackColor, alpha);
+  float at = r.x + r.width * slider.NormalizedValue();
+  FillRect({track.x, track.y, at - track.x, track.height}, slider.fillColor, alpha);
+  SDL_Texture* dot = Dot();
+  if (!dot) return;
+  float size = r.height;
+  auto circle = [&](float d, const ui::Color& c) {
+    SDL_Color color = ToSdl(c, alpha);
+    SDL_FRect box{at - d / 2, r.y + (r.height - d) / 2, d, d};
+    SDL_SetTextureColorMod(dot, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(dot, color.a);
+    SDL_RenderCopyF(renderer_, dot, nullptr, &box);
+  };
+  circle(size * 1.1f, slider.fillColor);  // a coloured rim keeps a white handle visible
+  circle(size * 0.85f, slider.handleColor);
+}
+
+void Renderer::DrawInputField(const ui::InputField& field, const ui::RectTransform& rt,
+                              const ui::CanvasView& view) {
+  float alpha = rt.EffectiveAlpha();
+  ui::Rect r = view.ToWindow(rt.CanvasRect());
+  if (r.width <= 0 || r.height <= 0) return;
+  float border = std::max(1.0f, 4 * view.scale());
+  FillRect(r, field.focused() ? field.focusColor : ui::Color{0.8f, 0.82f, 0.88f, 1}, alpha);
+  FillRect({r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border},
+           field.backgroundColor, alpha);
+  float pad = 24 * view.scale();
+  ui::Rect inner{r.x + pad, r.y, r.width - 2 * pad, r.height};
+  std::string shown = field.DisplayText();
+  if (shown.empty() && !field.focused()) {
+    DrawString(field.placeholder, field.fontSize, false, field.placeholderColor, 0, true, inner,
+               rt.EffectiveScale(), alpha, field.gameObject(), view);
+    return;
+  }
+  if (field.focused()) shown += "|";  // the caret sits after the last character typed
+  DrawString(shown, field.fontSize, false, field.textColor, 0, true, inner, rt.EffectiveScale(),
+             alpha, field.gameObject(), view);
+}
+
+void Renderer::DrawDropdown(const ui::Dropdown& dropdown, const ui::RectTransform& rt,
+                            const ui::CanvasView& view) {
+  float alpha = rt.EffectiveAlpha();
+  ui::Rect r = view.ToWindow(rt.CanvasRect());
+  if (r.width <= 0 || r.height <= 0) return;
+  float border = std::max(1.0f, 4 * view.scale());
+  FillRect(r, dropdown.highlightColor, alpha);
+  FillRect({r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border},
+           dropdown.backgroundColor, alpha);
+  float pad = 24 * view.scale();
+  DrawString(dropdown.CaptionText(), dropdown.fontSize, true, dropdown.textColor, 0, true,
+             {r.x + pad, r.y, r.width - 2 * pad, r.height}, rt.EffectiveScale(), alpha,
+             dropdown.gameObject(), view);
+  DrawString(dropdown.isOpen() ? "\xE2\x96\xB2" : "\xE2\x96\xBC", dropdown.fontSize, false,
+             dropdown.highlightColor, 2, true, {r.x + pad, r.y, r.width - 2 * pad, r.height},
+             rt.EffectiveScale(), alpha, dropdown.gameObject(), view);
+}
+
+void Renderer::DrawDropdownList(const ui::Dropdown& dropdown, const ui::RectTransform& rt,
+                                const ui::CanvasView& view) {
+  float alpha = rt.EffectiveAlpha();
+  float pad = 24 * view.scale();
+  for (int i = 0; i < static_cast<int>(dropdown.options.size()); ++i) {
+    ui::Rect row = view.ToWindow(dropdown.OptionRect(i));
+    bool chosen = i == dropdown.value();
+    FillRect(row, ui::Color{0.8f, 0.82f, 0.88f, 1}, alpha);
+    FillRect({row.x + 2, row.y + 2, row.width - 4, row.height - 4},
+             chosen ? dropdown.highlightColor : dropdown.backgroundColor, alpha);
+    DrawString(dropdown.options[static_cast<size_t>(i)], dropdown.fontSize, chosen,
+               chosen ? ui::Color::White : dropdown.textColor, 0, true,
+               {row.x + pad, row.y, row.width - 2 * pad, row.height}, rt.EffectiveScale(), alpha,
+               dropdown.gameObject(), view);
+  }
 }
 
 void Renderer::DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransform* rt,

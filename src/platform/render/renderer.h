@@ -18,7 +18,10 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace ui {
+class Dropdown;
 class Image;
+class InputField;
+class Slider;
 class Text;
 class ParticleEffect;
 class RectTransform;
@@ -78,6 +81,21 @@ class Renderer {
  private:
   void DrawImage(const ui::Image& image, const ui::RectTransform& rt, const ui::CanvasView& view);
   void DrawText(const ui::Text& text, const ui::RectTransform& rt, const ui::CanvasView& view);
+  // A string laid out in a window rect: column 0 left, 1 centre, 2 right; `middle` centres it
+  // vertically. `who` names the widget in a font error.
+  void DrawString(const std::string& text, float fontSize, bool bold, const ui::Color& color,
+                  int column, bool middle, const ui::Rect& dst, ui::Vec2 scale, float alpha,
+                  const engine::GameObject& who, const ui::CanvasView& view);
+  void FillRect(const ui::Rect& windowRect, const ui::Color& color, float alpha);
+  void DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
+                  const ui::CanvasView& view);
+  void DrawInputField(const ui::InputField& field, const ui::RectTransform& rt,
+                      const ui::CanvasView& view);
+  void DrawDropdown(const ui::Dropdown& dropdown, const ui::RectTransform& rt,
+                    const ui::CanvasView& view);
+  // Open lists are drawn after everything else: they lie over the widgets below the box.
+  void DrawDropdownList(const ui::Dropdown& dropdown, const ui::RectTransform& rt,
+                        const ui::CanvasView& view);
   void DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransform* rt,
                      const ui::CanvasView& view);
   SDL_Texture* SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite);

@@ -39,7 +39,8 @@ void Animator::SetBool(const std::string& name, bool value) {
 
 bool Animator::GetBool(const std::string& name) const {
   auto it = flags_.find(name);
-  return it != flags_.end() && it->second;
+  if (it != flags_.end()) return it->second;
+  return std::find(startTrue.begin(), startTrue.end(), name) != startTrue.end();
 }
 
 void Animator::Tick(const engine::Time& time) {

@@ -27,6 +27,9 @@ struct FlagAnimation {
 class Animator : public engine::Component, public engine::Ticker {
  public:
   std::vector<FlagAnimation> animations;
+  // Flags that read true before anything sets them (a screen that starts shown); no tween
+  // plays and nothing is traced for them.
+  std::vector<std::string> startTrue;
 
   ~Animator() override;
 

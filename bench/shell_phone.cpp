@@ -1,0 +1,196 @@
+// The phone shell's costs: one frame of the home screen (status bar and ripple, no drawing),
+// drawing it at 540 x 960 offscreen, loading the phone scene, resident memory on the home
+// screen, and a key press to its click reaching the SDL audio callback.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/sdl_output_device.h"
+#include "platform/audio/source.h"
+#include "platform/device/battery.h"
+#include "platform/device/culture.h"
+#include "platform/device/device_clock.h"
+#include "platform/device/memory_preferences.h"
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "scenes/scene_file.h"
+#include "scenes/scene_types.h"
+#include "shell/sound_manager.h"
+
+extern char** environ;
+
+namespace {
+
+// The phone scene alone, with the services its controllers read every frame.
+class PhoneWorld {
+ public:
+  PhoneWorld() : culture_("en-US") {
+    scenes::RegisterSceneTypes(registry_);
+    auto& services = world_.services();
+    services.Provide<device::Preferences>(&prefs_);
+    services.Provide(&culture_);
+    services.Provide<device::DeviceClock>(&clock_);
+    services.Provide<device::Battery>(&battery_);
+    world_.AddTicker(&clock_);
+    source_ = std::make_unique<scenes::SceneFileSource>(
+        registry_, std::filesystem::path(TINYPHONE_SOURCE_DIR) / "assets", app::App::SceneFiles());
+    world_.SetSceneSource(source_.get());
+    audio_ = std::make_unique<audio::AudioSystem>(world_);
+    world_.LoadScene(1);
+  }
+  ~PhoneWorld() {
+    world_.RemoveTicker(&clock_);
+    audio_.reset();
+  }
+  engine::World& world() { return world_; }
+  audio::AudioSystem& audio() { return *audio_; }
+
+ private:
+  device::MemoryPreferences prefs_;
+  device::Culture culture_;
+  device::SimulatedDeviceClock clock_;
+  device::SimulatedBattery battery_;
+  scenes::Registry registry_;
+  std::unique_ptr<scenes::SceneFileSource> source_;
+  engine::World world_;
+  std::unique_ptr<audio::AudioSystem> audio_;
+};
+
+void Settle(engine::World& world) {
+  for (int i = 0; i < 120; ++i) world.Frame();  // start-up done, ripple emitting
+}
+
+void BM_PhoneFrameOnHome(benchmark::State& state) {
+  PhoneWorld phone;
+  Settle(phone.world());
+  for (auto _ : state) phone.world().Frame();
+}
+BENCHMARK(BM_PhoneFrameOnHome)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void BM_DrawHome540x960(benchmark::State& state) {
+  PhoneWorld phone;
+  Settle(phone.world());
+  std::string error;
+  auto renderer = render::Renderer::CreateOffscreen(540, 960, &error);
+  if (!renderer) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) renderer->Draw(phone.world());
+}
+BENCHMARK(BM_DrawHome540x960)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// Parse, decode and build, as the synchronous load does it.
+void BM_LoadPhoneScene(benchmark::State& state) {
+  for (auto _ : state) {
+    PhoneWorld phone;
+    benchmark::DoNotOptimize(phone.world().roots().size());
+  }
+}
+BENCHMARK(BM_LoadPhoneScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// Resident memory of the whole app, headless, on the home screen: the boot (about 0.3 s of
+// real time here) is followed by an hour of app time on home (a few seconds of real time), during
+// which the child's VmRSS is sampled; the figure is the last sample before it ends.
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+void BM_ResidentMemoryOnHome(benchmark::State& state) {
+  auto scenario = std::filesystem::temp_directory_path() / "tp_bench_home.scn";
+  std::ofstream(scenario) << "wait 8\nexpect active home true\nwait 3600\n";
+  std::string path = scenario.string();
+  const char* argv[] = {TINYPHONE_BINARY, "--headless", "--scenario", path.c_str(),
+                        "--trace-file",   "/dev/null",  nullptr};
+  long homeKb = 0, peakKb = 0;
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, TINYPHONE_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ)) {
+      state.SkipWithError("cannot start tinyphone");
+      break;
+    }
+    auto started = std::chrono::steady_clock::now();
+    int status = 0;
+    rusage usage{};
+    long last = 0;
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+      if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500)) {
+        if (long kb = ResidentKb(pid)) last = kb;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || last == 0) {
+      state.SkipWithError("tinyphone failed or ended before it could be sampled on home");
+      break;
+    }
+    homeKb = std::max(homeKb, last);
+    peakKb = std::max(peakKb, usage.ru_maxrss);
+  }
+  state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+  std::filesystem::remove(scenario);
+}
+BENCHMARK(BM_ResidentMemoryOnHome)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A key press runs its listeners (here the click the key convention plays); the delay is until
+// the SDL device's callback has rendered the click's first samples, seen as the click source's
+// position moving. Without a sound card SDL_AUDIODRIVER=dummy (or disk) still runs a callback.
+void BM_KeyPressToSdlCallback(benchmark::State& state) {
+  PhoneWorld phone;
+  Settle(phone.world());
+  std::string error;
+  auto device = audio::SdlOutputDevice::Open(phone.audio().mixer(), error);
+  if (!device) {
+    state.SkipWithError(("no SDL audio output: " + error).c_str());
+    return;
+  }
+  std::string driver = device->description();
+  phone.audio().SetDevice(std::move(device));
+  auto* sound = SoundManager::Play();
+  auto* key = phone.world().Find("/Phone/leftButton")->GetComponent<ui::Button>();
+  if (!sound || !key) {
+    state.SkipWithError("phone scene without keys or sound manager");
+    return;
+  }
+  key->onClick.RemoveAllListeners();
+  key->onClick.AddListener([sound] { sound->Click(); });
+  for (auto _ : state) {
+    sound->clickSound->Stop();
+    auto pressed = std::chrono::steady_clock::now();
+    key->Click();
+    while (sound->clickSound->time() <= 0 &&
+           std::chrono::steady_clock::now() - pressed < std::chrono::seconds(1)) {
+      std::this_thread::yield();
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+  }
+  state.SetLabel(driver);
+}
+BENCHMARK(BM_KeyPressToSdlCallback)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+
+}  // namespace

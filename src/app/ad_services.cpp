@@ -1,0 +1,114 @@
+#include "app/ad_services.h"
+
+#include "ads/ad_manager.h"
+#include "platform/ads/ad_screen.h"
+#include "platform/ads/admob_stand_in.h"
+#include "platform/ads/load_policy.h"
+#include "platform/ads/startapp_stand_in.h"
+#include "platform/ads/video_ads_stand_in.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/rect_transform.h"
+
+namespace app {
+
+namespace {
+
+// As a finger on the button's middle: only what is drawn on top there takes the touch.
+bool Press(engine::World& world, ui::Button* button) {
+  if (!button || !button->IsActiveAndAlive() || !button->interactable) return false;
+  auto* rect = button->gameObject().GetComponent<ui::RectTransform>();
+  if (!rect) return button->Click();
+  if (ui::HitTest(world, rect->CanvasRect().Center()) != button) return false;
+  return button->Click();
+}
+
+}  // namespace
+
+AdServices::AdServices(engine::World& world, bool simulated, unsigned seed) : world_(world) {
+  screen_ = std::make_shared<adsdk::AdScreen>(world);
+  if (simulated) {
+    auto scripted = std::make_shared<adsdk::ScriptedLoads>();
+    scripted_ = scripted.get();
+    policy_ = scripted;
+  } else {
+    auto test = std::make_shared<adsdk::TestAdLoads>(seed);
+    testLoads_ = test.get();
+    policy_ = test;
+    world.services().Provide(testLoads_);
+  }
+  admob_ = std::make_unique<adsdk::AdmobStandIn>(world, policy_, screen_);
+  videoAds_ = std::make_unique<adsdk::VideoAdsStandIn>(world, policy_, screen_);
+  startapp_ = std::make_unique<adsdk::StartappStandIn>(world, policy_, screen_);
+  world.services().Provide<adsdk::AdmobSdk>(admob_.get());
+  world.services().Provide<adsdk::VideoAdsSdk>(videoAds_.get());
+  world.services().Provide<adsdk::StartappSdk>(startapp_.get());
+}
+
+AdServices::~AdServices() {
+  Detach();
+}
+
+void AdServices::Detach() {
+  if (admob_) admob_->core().Detach();
+  if (videoAds_) videoAds_->core().Detach();
+  if (startapp_) startapp_->core().Detach();
+  if (screen_) screen_->Detach();
+}
+
+void AdServices::Settle() {
+  admob_->core().Settle();
+  videoAds_->core().Settle();
+  startapp_->core().Settle();
+}
+
+void AdServices::AddHandlers(RunnerHost& host) {
+  auto& h = host.handlers;
+  if (scripted_) {
+    h["ads"] = [this](const Command& c) {
+      auto network = adsdk::ParseNetwork(c.args[0]);
+      auto kind = adsdk::ParseKind(c.args[1]);
+      if (!network || !kind || !adsdk::Serves(*network, *kind)) {
+        return StepResult::Break("ads: " + c.args[0] + " has no " + c.args[1] + " ads");
+      }
+      scripted_->Set(*network, *kind, c.args[2] == "fill");
+      if (*network == adsdk::Network::VideoAds) videoAds_->FillChanged(*kind);
+      return StepResult::Pass();
+    };
+  }
+  h["ad close"] = [this](const Command&) {
+    bool done = screen_->Close();
+    if (!done) {
+      auto* ads = AdManager::Instance();
+      done = ads && Press(world_, ads->internalAd.close);
+    }
+    if (!done) return StepResult::Break("ad close: no ad on screen");
+    Settle();
+    return StepResult::Pass();
+  };
+  for (auto [word, end] :
+       {std::pair{"finish", adsdk::VideoEnd::Finished}, std::pair{"skip", adsdk::VideoEnd::Skipped},
+        std::pair{"fail", adsdk::VideoEnd::Failed}}) {
+    std::string name = word;
+    h["ad " + name] = [this, name, end](const Command&) {
+      if (!screen_->EndVideo(end)) {
+        return StepResult::Break("ad " + name + ": no video ad on screen");
+      }
+      Settle();
+      return StepResult::Pass();
+    };
+  }
+  h["ad click"] = [this](const Command&) {
+    bool done = screen_->Click();
+    if (!done) {
+      auto* ads = AdManager::Instance();
+      done = ads && Press(world_, ads->internalAd.action);
+    }
+    if (!done) return StepResult::Break("ad click: no ad on screen");
+    Settle();
+    return StepResult::Pass();
+  };
+}
+
+}  // namespace app

@@ -1,0 +1,266 @@
+#include "platform/ads/ad_screen.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace adsdk {
+
+namespace {
+
+std::string Title(Network network) {
+  switch (network) {
+    case Network::Admob:
+      return "AdMob";
+    case Network::VideoAds:
+      return "Video Ads";
+    case Network::Startapp:
+      return "Startapp";
+  }
+  return "";
+}
+
+std::string KindTitle(AdKind kind) {
+  switch (kind) {
+    case AdKind::Interstitial:
+      return "Interstitial";
+    case AdKind::Rewarded:
+      return "Rewarded";
+    case AdKind::Banner:
+      return "Banner";
+    case AdKind::Splash:
+      return "Splash";
+    case AdKind::Video:
+      return "Video";
+  }
+  return "";
+}
+
+ui::Color Hex(unsigned rgb) {
+  return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, 1};
+}
+
+ui::Color Tint(Network network) {
+  switch (network) {
+    case Network::Admob:
+      return Hex(0xff8a65);
+    case Network::VideoAds:
+      return Hex(0x9575cd);
+    case Network::Startapp:
+      return Hex(0x4db6ac);
+  }
+  return ui::Color::White;
+}
+
+ui::RectTransform& Place(engine::GameObject& o, ui::Vec2 anchor, ui::Vec2 position, ui::Vec2 size) {
+  auto& rect = o.AddComponent<ui::RectTransform>();
+  rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+  rect.position = position;
+  rect.size = size;
+  return rect;
+}
+
+void Stretch(engine::GameObject& o) {
+  auto& rect = o.AddComponent<ui::RectTransform>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  rect.size = {0, 0};
+}
+
+ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, ui::Vec2 position,
+                ui::Vec2 size, float fontSize, ui::Color color, bool bold = true) {
+  auto& o = parent.AddChild(std::move(name));
+  Place(o, {0.5f, 0.5f}, position, size);
+  auto& t = o.AddComponent<ui::Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = bold;
+  return t;
+}
+
+void Pressable(engine::GameObject& parent, std::string name, std::string caption, ui::Vec2 anchor,
+               ui::Vec2 position, ui::Vec2 size, ui::Color back, ui::Color ink,
+               std::function<void()> onPress) {
+  auto& o = parent.AddChild(std::move(name));
+  Place(o, anchor, position, size);
+  auto& image = o.AddComponent<ui::Image>();
+  image.color = back;
+  auto& button = o.AddComponent<ui::Button>();
+  button.image = &image;
+  button.onClick.AddListener(std::move(onPress));
+  Label(o, "caption", std::move(caption), {0, 0}, size, size.y * 0.5f, ink);
+}
+
+}  // namespace
+
+AdScreen::AdScreen(engine::World& world) : world_(&world) {
+  world.AddTicker(this);
+}
+
+AdScreen::~AdScreen() {
+  Detach();
+}
+
+void AdScreen::Detach() {
+  if (!world_) return;
+  world_->RemoveTicker(this);
+  world_ = nullptr;
+  shown_.reset();
+}
+
+engine::GameObject& AdScreen::Root() {
+  if (auto* root = root_.Get()) return *root;
+  auto& root = world_->CreateRoot("AdScreen");
+  Stretch(root);
+  root.SurviveSceneChange();
+  root_ = &root;
+  return root;
+}
+
+std::optional<Network> AdScreen::ShownNetwork() const {
+  return shown_ ? std::optional(shown_->network) : std::nullopt;
+}
+
+std::optional<AdKind> AdScreen::ShownKind() const {
+  return shown_ ? std::optional(shown_->kind) : std::nullopt;
+}
+
+void AdScreen::Show(FullScreenAd ad) {
+  if (!world_) return;
+  Hide();
+  shown_ = std::move(ad);
+  left_ = shown_->seconds;
+  BuildOverlay(*shown_);
+}
+
+void AdScreen::BuildOverlay(const FullScreenAd& ad) {
+  auto& overlay = Root().AddChild("TestAd");
+  overlay_ = &overlay;
+  Stretch(overlay);
+  // The cover is a raycast target over the whole window: the phone keys below get nothing.
+  overlay.AddComponent<ui::Image>().color = Tint(ad.network);
+  const ui::Color white = ui::Color::White;
+  const ui::Color ink = Hex(0x263238);
+  auto& card = overlay.AddChild("card");
+  Place(card, {0.5f, 0.5f}, {0, -40}, {900, 1100});
+  card.AddComponent<ui::Image>().color = white;
+  Label(card, "badge", "TEST AD", {0, -440}, {800, 120}, 96, Tint(ad.network));
+  Label(card, "network", Title(ad.network), {0, -250}, {860, 170}, 140, ink);
+  Label(card, "kind", KindTitle(ad.kind), {0, -90}, {860, 120}, 90, ink);
+  Label(card, "note", "Nothing to buy here: this ad is a test.", {0, 60}, {860, 90}, 44, ink,
+        false);
+  Pressable(card, "action", "Learn more", {0.5f, 0.5f}, {0, 380}, {560, 150}, Tint(ad.network),
+            white, [this] { Click(); });
+  Pressable(overlay, "close", "X", {1, 0}, {-40, 40}, {150, 150}, white, ink, [this] { Close(); });
+  if (ad.video) {
+    countdown_ = &Label(card, "countdown", "", {0, 200}, {860, 100}, 64, ink);
+    Pressable(overlay, "skip", "Skip", {0, 1}, {40, -60}, {360, 150}, white, ink,
+              [this] { EndVideo(VideoEnd::Skipped); });
+    Pressable(overlay, "fail", "Fail", {1, 1}, {-40, -60}, {360, 150}, white, ink,
+              [this] { EndVideo(VideoEnd::Failed); });
+    Tick(engine::Time{});
+  }
+}
+
+void AdScreen::Hide() {
+  if (auto* overlay = overlay_.Get()) overlay->Destroy();
+  overlay_ = {};
+  countdown_ = {};
+  shown_.reset();
+}
+
+bool AdScreen::Close() {
+  if (!shown_) return false;
+  auto onClose = std::move(shown_->onClose);
+  bool video = shown_->video && !shown_->staysAfterVideo;
+  auto onVideoEnd = shown_->onVideoEnd;
+  Hide();
+  // Closing a video ad before its end is skipping it.
+  if (video) {
+    if (onVideoEnd) onVideoEnd(VideoEnd::Skipped);
+  } else if (onClose) {
+    onClose();
+  }
+  return true;
+}
+
+bool AdScreen::Click() {
+  if (!shown_) return false;
+  if (shown_->onClick) shown_->onClick();
+  return true;
+}
+
+bool AdScreen::EndVideo(VideoEnd end) {
+  if (!shown_ || !shown_->video) return false;
+  auto onVideoEnd = shown_->onVideoEnd;
+  if (shown_->staysAfterVideo) {
+    // The reward is in; the child still closes the ad.
+    shown_->video = false;
+    if (auto* text = countdown_.Get()) {
+      text->SetText(end == VideoEnd::Finished ? "Reward earned!" : "");
+    }
+    if (auto* overlay = overlay_.Get()) {
+      for (const char* name : {"skip", "fail"}) {
+        if (auto* o = overlay->Find(name)) o->SetActive(false);
+      }
+    }
+    if (end != VideoEnd::Finished) return Close();
+  } else {
+    Hide();
+  }
+  if (onVideoEnd) onVideoEnd(end);
+  return true;
+}
+
+void AdScreen::Tick(const engine::Time& time) {
+  if (!shown_ || !shown_->video) return;
+  if (shown_->countsDownByItself) left_ -= time.unscaledDeltaTime;
+  if (auto* text = countdown_.Get()) {
+    int seconds = static_cast<int>(std::ceil(std::max(0.0, left_)));
+    text->SetText(shown_->countsDownByItself ? "Video ends in " + std::to_string(seconds)
+                                             : "Video playing");
+  }
+  if (shown_->countsDownByItself && left_ <= 0) EndVideo(VideoEnd::Finished);
+}
+
+void AdScreen::ShowBanner(Network network, ui::Vec2 anchor, ui::Vec2 size,
+                          std::function<void()> onClick) {
+  if (!world_) return;
+  if (auto* banner = banners_[network].Get()) {
+    banner->SetActive(true);
+    return;
+  }
+  auto& banner = Root().AddChild("Banner_" + std::string(NetworkName(network)));
+  Place(banner, anchor, {0, 0}, size);
+  banner.AddComponent<ui::Image>().color = Tint(network);
+  auto& button = banner.AddComponent<ui::Button>();
+  button.image = banner.GetComponent<ui::Image>();
+  button.onClick.AddListener(std::move(onClick));
+  Label(banner, "caption", "TEST BANNER  " + Title(network), {0, 0}, {size.x, size.y},
+        std::min(60.0f, size.y * 0.45f), ui::Color::White);
+  banners_[network] = &banner;
+}
+
+void AdScreen::HideBanner(Network network) {
+  if (auto* banner = banners_[network].Get()) banner->SetActive(false);
+}
+
+void AdScreen::RemoveBanner(Network network) {
+  if (auto* banner = banners_[network].Get()) banner->Destroy();
+  banners_.erase(network);
+}
+
+bool AdScreen::BannerShown(Network network) const {
+  auto it = banners_.find(network);
+  auto* banner = it == banners_.end() ? nullptr : it->second.Get();
+  return banner && banner->activeSelf();
+}
+
+}  // namespace adsdk

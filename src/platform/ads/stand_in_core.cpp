@@ -1,0 +1,81 @@
+#include "platform/ads/stand_in_core.h"
+
+#include <chrono>
+
+#include "platform/engine/world.h"
+
+namespace adsdk {
+
+StandInCore::StandInCore(engine::World& world, Network network, std::shared_ptr<LoadPolicy> policy,
+                         std::shared_ptr<AdScreen> screen)
+    : world_(&world),
+      network_(network),
+      policy_(std::move(policy)),
+      screen_(std::move(screen)),
+      postTo_(&world) {}
+
+StandInCore::~StandInCore() {
+  Detach();
+}
+
+void StandInCore::Detach() {
+  thread_.Stop();
+  std::lock_guard lock(mutex_);
+  world_ = nullptr;
+  postTo_ = nullptr;
+}
+
+void StandInCore::Trace(std::string_view what, std::string_view detail) {
+  if (!world_) return;
+  std::string line = std::string(NetworkName(network_)) + "." + std::string(what);
+  if (!detail.empty()) line += " " + std::string(detail);
+  world_->trace().Write("ad", line);
+}
+
+void StandInCore::TraceFromSdk(std::string what, std::string detail) {
+  std::lock_guard lock(mutex_);
+  if (!postTo_) return;
+  engine::World* world = postTo_;
+  std::string line = std::string(NetworkName(network_)) + "." + what;
+  if (!detail.empty()) line += " " + detail;
+  // The queue runs on the main thread, where the trace's clock may be read safely.
+  world->queue().Post([world, line] { world->trace().Write("ad", line); });
+}
+
+void StandInCore::PostToMain(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  if (postTo_) postTo_->queue().Post(std::move(work));
+}
+
+void StandInCore::AfterLoad(double seconds, std::function<void()> report) {
+  if (!world_) return;
+  if (world_->deterministic()) {
+    // The SDK thread gets the report only at the due frame's queue drain, and what it posts
+    // is run right there: nothing can take it earlier (a scenario command settling the
+    // queue) or later, whatever the machine's speed.
+    engine::World* world = world_;
+    auto ticket = world->queue().Reserve(world->time().frameCount + 1);
+    ticket.Post([this, world, report = std::move(report)]() mutable {
+      thread_.Run(std::move(report));
+      thread_.Flush();
+      world->queue().Drain(world->time().frameCount, true);
+    });
+    return;
+  }
+  auto due = SdkThread::Clock::now() + std::chrono::duration_cast<SdkThread::Clock::duration>(
+                                           std::chrono::duration<double>(seconds));
+  thread_.Run(std::move(report), due);
+}
+
+void StandInCore::Report(std::function<void()> report) {
+  if (!world_) return;
+  thread_.Run(std::move(report));
+}
+
+void StandInCore::Settle() {
+  if (!world_) return;
+  thread_.Flush();
+  world_->queue().Drain(world_->time().frameCount, world_->deterministic());
+}
+
+}  // namespace adsdk

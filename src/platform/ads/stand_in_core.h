@@ -1,0 +1,65 @@
+// What the three network stand-ins share: the SDK's own thread, the trace ("admob.banner.show"),
+// the load policy and the test-ad screen. Reports are handed over on the SDK thread; a load
+// in a deterministic run holds a main-thread ticket, so it lands exactly one frame later.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/ads/ad_kinds.h"
+#include "platform/ads/ad_screen.h"
+#include "platform/ads/load_policy.h"
+#include "platform/ads/sdk_thread.h"
+
+namespace engine {
+class World;
+}
+
+namespace adsdk {
+
+class StandInCore {
+ public:
+  StandInCore(engine::World& world, Network network, std::shared_ptr<LoadPolicy> policy,
+              std::shared_ptr<AdScreen> screen);
+  ~StandInCore();
+  StandInCore(const StandInCore&) = delete;
+  StandInCore& operator=(const StandInCore&) = delete;
+
+  Network network() const { return network_; }
+  LoadPolicy& policy() { return *policy_; }
+  // Main thread; null once detached.
+  AdScreen* screen() { return world_ ? screen_.get() : nullptr; }
+  engine::World* world() { return world_; }
+
+  // Main thread: writes "NETWORK.WHAT [DETAIL]" now.
+  void Trace(std::string_view what, std::string_view detail = "");
+  // SDK thread: the same line, written on the main thread before what the report posts next.
+  void TraceFromSdk(std::string what, std::string detail = "");
+
+  // Main thread: runs `report` on the SDK thread when a load begun now completes: one frame
+  // later in a deterministic run, `seconds` later on a wall clock.
+  void AfterLoad(double seconds, std::function<void()> report);
+  // Main thread: runs `report` on the SDK thread as soon as it can (a child's tap on the ad).
+  void Report(std::function<void()> report);
+  // Any thread: runs `work` on the main thread at its next queue drain.
+  void PostToMain(std::function<void()> work);
+  // Main thread: waits for the SDK thread, then runs what it posted, so a scenario command's
+  // listeners have run when it returns.
+  void Settle();
+  // Before the world goes: no report reaches it after this.
+  void Detach();
+
+ private:
+  engine::World* world_;
+  Network network_;
+  std::shared_ptr<LoadPolicy> policy_;
+  std::shared_ptr<AdScreen> screen_;
+  std::mutex mutex_;  // guards world_ for the SDK thread
+  engine::World* postTo_;
+  SdkThread thread_;
+};
+
+}  // namespace adsdk

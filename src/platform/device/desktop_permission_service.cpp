@@ -1,0 +1,132 @@
+#include "platform/device/desktop_permission_service.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace device {
+
+namespace {
+
+const char* StateWord(int state) {
+  static const char* kWords[] = {"granted", "refused", "never"};
+  return kWords[state];
+}
+
+}  // namespace
+
+DesktopPermissionService::DesktopPermissionService(const std::filesystem::path& dataDir, Logger log,
+                                                   engine::Trace* trace)
+    : PermissionService(trace), file_(dataDir / kFileName), log_(std::move(log)) {
+  std::ifstream in(file_);
+  if (!in) return;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string name, word, extra;
+    words >> name >> word;
+    bool known = false;
+    for (int s = 0; s < 3; ++s) {
+      if (word == StateWord(s)) {
+        known = true;
+        if (ValidName(name) && !(words >> extra))
+          states_[name] = static_cast<State>(s);
+        else
+          known = false;
+      }
+    }
+    if (!known) {
+      Log(file_.string() + ":" + std::to_string(number) +
+          ": not a permission answer, ignored (expected NAME granted|refused|never)");
+    }
+  }
+}
+
+bool DesktopPermissionService::ValidName(const std::string& name) {
+  if (name.empty() || name.size() > 200) return false;
+  for (unsigned char c : name) {
+    if (c <= ' ' || c == 0x7F) return false;
+  }
+  return true;
+}
+
+void DesktopPermissionService::Log(const std::string& line) const {
+  if (log_) log_(line);
+}
+
+PermissionAnswer DesktopPermissionService::Answer(const std::string& name) {
+  auto it = states_.find(name);
+  if (it == states_.end()) return PermissionAnswer::ShouldAsk;
+  switch (it->second) {
+    case State::Granted:
+      return PermissionAnswer::Granted;
+    case State::Refused:
+      return PermissionAnswer::ShouldAsk;
+    case State::Never:
+      return PermissionAnswer::Denied;
+  }
+  return PermissionAnswer::Denied;
+}
+
+void DesktopPermissionService::Ask(const std::string& name) {
+  if (!ValidName(name)) {
+    Log("permission request for a malformed name refused: '" + name + "'");
+    Deliver(name, PermissionAnswer::Denied);
+    return;
+  }
+  PermissionAnswer now = Answer(name);
+  // Allowed, or never to be asked again: the user is not bothered.
+  if (now != PermissionAnswer::ShouldAsk || !prompt_) {
+    Deliver(name, now);
+    return;
+  }
+  if (!asking_.insert(name).second) return;  // the open dialog answers this request too
+  auto it = states_.find(name);
+  bool refusedBefore = it != states_.end() && it->second == State::Refused;
+  std::weak_ptr<int> life = life_;
+  prompt_(name, refusedBefore, [this, life, name](PermissionChoice choice) {
+    if (life.lock()) Choose(name, choice);
+  });
+}
+
+void DesktopPermissionService::Choose(const std::string& name, PermissionChoice choice) {
+  asking_.erase(name);
+  states_[name] = choice == PermissionChoice::Allow    ? State::Granted
+                  : choice == PermissionChoice::Refuse ? State::Refused
+                                                       : State::Never;
+  Save();
+  Deliver(name, Answer(name));
+}
+
+void DesktopPermissionService::Save() {
+  std::string text;
+  for (auto& [name, state] : states_) {
+    text += name + " " + StateWord(static_cast<int>(state)) + "\n";
+  }
+  // Written beside the file and renamed over it, so a crash leaves the old or the new answers.
+  std::filesystem::path temp = file_;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+  }
+  if (ok) ok = std::rename(temp.c_str(), file_.c_str()) == 0;
+  if (!ok) {
+    Log("cannot save permission answers to " + file_.string() + ": " + std::strerror(errno) +
+        " (kept for this run)");
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+  }
+}
+
+}  // namespace device

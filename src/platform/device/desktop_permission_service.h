@@ -1,0 +1,58 @@
+// The permission service of the desktop app: the user answers in a dialog the app shows, and
+// the answers are kept in a small file of their own in the data folder, apart from preferences.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/device/permission_service.h"
+
+namespace device {
+
+// What the user chose in the dialog.
+enum class PermissionChoice { Allow, Refuse, NeverAsk };
+
+// A check answers from the stored choices: granted once allowed, should-ask before any answer
+// and after a plain refusal, denied after "never ask again" (then requests answer denied at
+// once, without a dialog). Main thread only.
+class DesktopPermissionService final : public PermissionService {
+ public:
+  using Logger = std::function<void(std::string)>;
+  // Shows the question for `name`; `refusedBefore` offers "never ask again". Calls `answer`
+  // once, on the main thread, now or later.
+  using Prompt = std::function<void(const std::string& name, bool refusedBefore,
+                                    std::function<void(PermissionChoice)> answer)>;
+  static constexpr const char* kFileName = "permissions.txt";
+
+  // Reads dataDir/permissions.txt if there is one; unreadable lines are logged and skipped.
+  DesktopPermissionService(const std::filesystem::path& dataDir, Logger log = {},
+                           engine::Trace* trace = nullptr);
+
+  void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
+  const std::filesystem::path& File() const { return file_; }
+
+ protected:
+  PermissionAnswer Answer(const std::string& name) override;
+  void Ask(const std::string& name) override;
+
+ private:
+  enum class State { Granted, Refused, Never };
+  void Choose(const std::string& name, PermissionChoice choice);
+  void Save();
+  void Log(const std::string& line) const;
+  static bool ValidName(const std::string& name);
+
+  std::filesystem::path file_;
+  Logger log_;
+  Prompt prompt_;
+  std::map<std::string, State> states_;
+  std::set<std::string> asking_;  // a dialog is up for these: later requests join its answer
+  // A dialog may answer after the service is gone (the app closing under it): then nothing.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace device

@@ -1,0 +1,123 @@
+// The shell's navigation: home, menu, apps grid and exit dialog, the two transition routines
+// every screen uses, and the pop sounds.
+#include "ads/ad_manager.h"
+#include "platform/device/app_exit.h"
+#include "platform/engine/world.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/particle_effect.h"
+#include "shell/main_menu_controller.h"
+#include "shell/sound_manager.h"
+
+namespace {
+constexpr float kTransitionSeconds = 1;
+constexpr float kRippleMenuSize = 250;
+constexpr float kRippleHomeSize = 300;
+constexpr size_t kMenuClick = 1;
+}  // namespace
+
+void MainMenuController::ShowMenu() {
+  if (rippleFxMain) rippleFxMain->startSize = kRippleMenuSize;
+  ClickWith(kMenuClick);
+  StartRoutine(IenumAnimatorPanel(homeAnim, menuAnim, "HomeIn", "MenuIn", kTransitionSeconds));
+  ClearKeys();
+  AddKey(leftButton, [](MainMenuController& c) { c.BackHome(); });
+  AddKey(rightButton, [](MainMenuController& c) { c.ShowApps(); });
+}
+
+void MainMenuController::ShowHome() {
+  if (rippleFxMain) rippleFxMain->startSize = kRippleHomeSize;
+  Click();
+  StartRoutine(IenumAnimatorPanel(appsAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
+  Effect();
+  BindKeysToExit();
+}
+
+void MainMenuController::ShowApps() {
+  Click();
+  StartRoutine(IenumAnimatorPanel(menuAnim, appsAnim, "MenuIn", "MenuIn", kTransitionSeconds));
+  Effect();
+  ClearKeys();
+  AddKey(leftButton, [](MainMenuController& c) { c.ShowHome(); });
+  AddKey(rightButton, [](MainMenuController& c) { c.BackMenu(); });
+}
+
+void MainMenuController::BackHome() {
+  Click();
+  StartRoutine(IenumAnimatorPanel(menuAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
+  Effect();
+  ClearKeys();
+}
+
+void MainMenuController::BackMenu() {
+  ClickWith(kMenuClick);
+  StartRoutine(IenumAnimatorPanel(appsAnim, menuAnim, "MenuIn", "MenuIn", kTransitionSeconds));
+  Effect();
+  ClearKeys();
+}
+
+void MainMenuController::ShowExit(bool show) {
+  Click();
+  SetObjectActive(exit, show);
+  if (!show) return;
+  ClearKeys();
+  if (auto* ads = AdManager::Instance()) {
+    // Nothing waits for this ad: the dialog is already open.
+    ads->AdCloseEvent.RemoveAllListeners();
+    ads->ShowInterstitialAd();
+  }
+}
+
+void MainMenuController::QuitGame(bool yes) {
+  if (yes) {
+    if (auto* appExit = world().services().Find<device::AppExit>()) appExit->Quit();
+    return;
+  }
+  BindKeysToExit();
+  ShowExit(false);
+}
+
+void MainMenuController::PlayPupSound(int index) {
+  auto* sound = SoundManager::Play();
+  // Scene controls pass the index; one outside the list plays nothing rather than crash.
+  if (!sound || index < 0 || static_cast<size_t>(index) >= sound->pupsClip.size()) return;
+  sound->Effect(sound->pupsClip[static_cast<size_t>(index)]);
+}
+
+void MainMenuController::SetActiv(engine::GameObject* obj, float waitDuration, bool isActiv) {
+  StartRoutine(IenumActivObj(isActiv, waitDuration, obj));
+}
+
+void MainMenuController::SetAnimatorPanel(ui::Animator* currentAnimator, ui::Animator* nextAnimator,
+                                          std::string currentTags, std::string nextTags,
+                                          float duration) {
+  StartRoutine(IenumAnimatorPanel(currentAnimator, nextAnimator, std::move(currentTags),
+                                  std::move(nextTags), duration));
+}
+
+engine::Routine MainMenuController::IenumActivObj(bool activ, float time, engine::GameObject* obj) {
+  if (!obj) co_return;
+  engine::Handle<engine::GameObject> target(obj);
+  ClaimKey key = ActiveClaim(obj);
+  uint64_t ticket = Claim(key);
+  co_await engine::Seconds(time);
+  if (!target || !StillClaimed(key, ticket)) co_return;
+  if (activ) SetScreenTouchable(target.Get(), true);
+  target->SetActive(activ);
+}
+
+engine::Routine MainMenuController::IenumAnimatorPanel(ui::Animator* currentAnimator,
+                                                       ui::Animator* nextAnimator,
+                                                       std::string currentTags,
+                                                       std::string nextTags, float duration) {
+  SetFlag(currentAnimator, currentTags, false);
+  if (currentAnimator) SetScreenTouchable(&currentAnimator->gameObject(), false);
+  if (nextAnimator) SetObjectActive(&nextAnimator->gameObject(), true);
+  SetFlag(nextAnimator, nextTags, true);
+  if (!currentAnimator) co_return;
+  engine::Handle<engine::GameObject> outgoing(&currentAnimator->gameObject());
+  ClaimKey key = ActiveClaim(outgoing.Get());
+  uint64_t ticket = Claim(key);
+  co_await engine::Seconds(duration);
+  if (outgoing && StillClaimed(key, ticket)) outgoing->SetActive(false);
+}

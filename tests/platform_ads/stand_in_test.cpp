@@ -1,0 +1,197 @@
+// The simulated ad networks: a load reports exactly one frame after it starts and on the SDK's
+// own thread, the video network loads by itself, and a shown ad covers the whole window.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ads/ad_screen.h"
+#include "platform/ads/admob_stand_in.h"
+#include "platform/ads/load_policy.h"
+#include "platform/ads/startapp_stand_in.h"
+#include "platform/ads/video_ads_stand_in.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace adsdk {
+namespace {
+
+struct Rig {
+  engine::World world;
+  std::shared_ptr<ScriptedLoads> loads = std::make_shared<ScriptedLoads>();
+  std::shared_ptr<AdScreen> screen = std::make_shared<AdScreen>(world);
+  AdmobStandIn admob{world, loads, screen};
+  VideoAdsStandIn videoAds{world, loads, screen};
+  StartappStandIn startapp{world, loads, screen};
+  Rig() { world.trace().KeepLines(true); }
+  ~Rig() { screen->Detach(); }
+  std::vector<std::string> Ads() {
+    std::vector<std::string> out;
+    for (auto& l : world.trace().Lines()) {
+      if (l.kind == "ad") out.push_back(std::to_string(l.frame) + " " + l.detail);
+    }
+    return out;
+  }
+};
+
+// Collects what an ad object reports, with the thread it came on.
+struct Reports {
+  std::mutex mutex;
+  std::vector<AdmobEvent> events;
+  std::vector<bool> offMain;
+  std::thread::id main = std::this_thread::get_id();
+  AdmobAd::Listener Listener() {
+    return [this](AdmobEvent e) {
+      std::lock_guard lock(mutex);
+      events.push_back(e);
+      offMain.push_back(std::this_thread::get_id() != main);
+    };
+  }
+};
+
+TEST(SimulatedAdmob, ALoadReportsOneFrameLaterOnTheSdkThread) {
+  for (bool fill : {true, false}) {
+    Rig rig;
+    rig.loads->Set(Network::Admob, AdKind::Interstitial, fill);
+    rig.world.Frame();  // frame 1
+    Reports reports;
+    auto ad = rig.admob.CreateInterstitial("unit");
+    ad->SetListener(reports.Listener());
+    ad->Load({});
+    // Settling the queue between frames must not bring the report early.
+    rig.admob.core().Settle();
+    EXPECT_FALSE(ad->IsLoaded());
+    rig.world.Frame();  // frame 2
+    EXPECT_EQ(ad->IsLoaded(), fill);
+    std::lock_guard lock(reports.mutex);
+    EXPECT_EQ(reports.events,
+              std::vector<AdmobEvent>{fill ? AdmobEvent::Loaded : AdmobEvent::FailedToLoad});
+    EXPECT_EQ(reports.offMain, std::vector<bool>{true});
+    std::string line = std::string("2 admob.interstitial.") + (fill ? "loaded" : "failed");
+    EXPECT_EQ(rig.Ads().back(), line);
+  }
+}
+
+TEST(SimulatedAdmob, ShowingUsesTheAdUpAndClosingReportsClosed) {
+  Rig rig;
+  rig.loads->Set(Network::Admob, AdKind::Interstitial, true);
+  Reports reports;
+  auto ad = rig.admob.CreateInterstitial("unit");
+  ad->SetListener(reports.Listener());
+  ad->Load({});
+  rig.world.Frame();
+  ad->Show();
+  EXPECT_FALSE(ad->IsLoaded());
+  EXPECT_EQ(rig.screen->ShownNetwork(), Network::Admob);
+  ASSERT_TRUE(rig.screen->Close());
+  rig.admob.core().Settle();
+  std::lock_guard lock(reports.mutex);
+  EXPECT_EQ(reports.events,
+            (std::vector<AdmobEvent>{AdmobEvent::Loaded, AdmobEvent::Opening, AdmobEvent::Closed}));
+}
+
+TEST(AdScreen, AShownAdTakesEveryTouch) {
+  Rig rig;
+  auto& phone = rig.world.CreateRoot("Phone");
+  auto& rect = phone.AddComponent<ui::RectTransform>();
+  rect.size = {300, 300};
+  auto& key = phone.AddComponent<ui::Button>();
+  phone.AddComponent<ui::Image>();
+  rig.world.Frame();
+  ui::Vec2 middle = rect.CanvasRect().Center();
+  EXPECT_EQ(ui::HitTest(rig.world, middle), &key);
+  rig.screen->Show(FullScreenAd{});
+  rig.world.Frame();
+  EXPECT_NE(ui::HitTest(rig.world, middle), &key);
+  rig.screen->Close();
+  rig.world.Frame();
+  EXPECT_EQ(ui::HitTest(rig.world, middle), &key);
+}
+
+class Recorder : public VideoAdsListener {
+ public:
+  void OnAdsReady(const std::string& id) override { Add("ready " + id); }
+  void OnAdsDidError(const std::string&) override { Add("error"); }
+  void OnAdsDidStart(const std::string& id) override { Add("start " + id); }
+  void OnAdsDidFinish(const std::string& id, VideoEnd end) override {
+    Add("end " + id + " " + std::to_string(static_cast<int>(end)));
+  }
+  std::vector<std::string> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(seen_, {});
+  }
+
+ private:
+  void Add(std::string s) {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(std::move(s));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> seen_;
+};
+
+TEST(SimulatedVideoAds, PlacementsLoadByThemselvesAndAgainAfterEachShow) {
+  Rig rig;
+  auto recorder = std::make_shared<Recorder>();
+  rig.loads->Set(Network::VideoAds, AdKind::Video, true);
+  rig.videoAds.AddListener(recorder);
+  rig.videoAds.Initialize("42", true);
+  EXPECT_FALSE(rig.videoAds.IsReady("video"));
+  rig.world.Frame();
+  EXPECT_TRUE(rig.videoAds.IsReady("video"));
+  EXPECT_FALSE(rig.videoAds.IsReady("rewardedVideo"));
+  EXPECT_FALSE(rig.videoAds.IsReady(" video"));
+  EXPECT_EQ(recorder->Take(), std::vector<std::string>{"ready video"});
+
+  rig.videoAds.Show("video");
+  EXPECT_FALSE(rig.videoAds.IsReady("video"));
+  rig.videoAds.core().Settle();
+  EXPECT_EQ(recorder->Take(), std::vector<std::string>{"start video"});
+  rig.world.Frame();
+  EXPECT_TRUE(rig.videoAds.IsReady("video")) << "ready again one frame after the show";
+  rig.screen->EndVideo(VideoEnd::Skipped);
+  rig.videoAds.core().Settle();
+  auto seen = recorder->Take();
+  EXPECT_EQ(seen.back(), "end video 1");
+
+  // No fill empties the placement at once; fill again loads it one frame later.
+  rig.loads->Set(Network::VideoAds, AdKind::Video, false);
+  rig.videoAds.FillChanged(AdKind::Video);
+  EXPECT_FALSE(rig.videoAds.IsReady("video"));
+  rig.loads->Set(Network::VideoAds, AdKind::Video, true);
+  rig.videoAds.FillChanged(AdKind::Video);
+  rig.world.Frame();
+  EXPECT_TRUE(rig.videoAds.IsReady("video"));
+}
+
+TEST(SimulatedStartapp, SplashShowsOnlyWhenItFills) {
+  for (bool fill : {true, false}) {
+    Rig rig;
+    rig.loads->Set(Network::Startapp, AdKind::Splash, fill);
+    rig.startapp.ShowSplash({StartappTheme::Ocean, StartappOrientation::Portrait});
+    EXPECT_EQ(rig.screen->Showing(), fill);
+    EXPECT_EQ(rig.Ads().front(), "0 startapp.splash.show theme=ocean orientation=portrait");
+  }
+}
+
+TEST(SimulatedStartapp, ABannerShowsAtItsPositionAndHides) {
+  Rig rig;
+  rig.loads->Set(Network::Startapp, AdKind::Banner, true);
+  auto banner = rig.startapp.CreateBanner();
+  banner->ShowInPosition(StartappBannerPosition::Top);
+  EXPECT_TRUE(rig.screen->BannerShown(Network::Startapp));
+  banner->Hide();
+  EXPECT_FALSE(rig.screen->BannerShown(Network::Startapp));
+  EXPECT_EQ(rig.Ads(),
+            (std::vector<std::string>{"0 startapp.banner.create", "0 startapp.banner.show top",
+                                      "0 startapp.banner.hide"}));
+}
+
+}  // namespace
+}  // namespace adsdk

@@ -1,0 +1,144 @@
+// The desktop permission service: answers from the user's choices, kept in their own file in
+// the data folder across runs; the dialog is asked only when a question is still open.
+#include "platform/device/desktop_permission_service.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace device {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kCamera = "android.permission.CAMERA";
+
+struct Host : engine::Component {
+  bool WantsFrame() const override { return false; }
+};
+
+engine::Routine Await(engine::AwaitableRequest<PermissionAnswer> request,
+                      std::optional<PermissionAnswer>* out) {
+  *out = co_await request;
+}
+
+struct Prompted {
+  std::string name;
+  bool refusedBefore;
+  std::function<void(PermissionChoice)> answer;
+};
+
+class DesktopPermissions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tp_perm_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    world_.trace().KeepLines(true);
+    host_ = &world_.CreateRoot("host").AddComponent<Host>();
+  }
+  // What the request completes with, once the frames have passed it on.
+  std::optional<PermissionAnswer> Result(DesktopPermissionService& service,
+                                         engine::AwaitableRequest<PermissionAnswer> request) {
+    std::optional<PermissionAnswer> out;
+    host_->StartRoutine(Await(request, &out));
+    service.Tick(world_.time());
+    world_.Frame();
+    return out;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::unique_ptr<DesktopPermissionService> Open() {
+    auto service = std::make_unique<DesktopPermissionService>(
+        dir_, [this](std::string line) { logs_.push_back(line); }, &world_.trace());
+    service->SetPrompt([this](const std::string& name, bool refused, auto answer) {
+      prompts_.push_back({name, refused, std::move(answer)});
+    });
+    return service;
+  }
+  // Requests and answers with `choice` in the dialog; returns what the request completed with.
+  PermissionAnswer RequestAnswering(DesktopPermissionService& service, PermissionChoice choice) {
+    size_t before = prompts_.size();
+    auto request = service.Request(kCamera);
+    EXPECT_EQ(prompts_.size(), before + 1);
+    prompts_.back().answer(choice);
+    return Result(service, request).value_or(PermissionAnswer::Granted);
+  }
+
+  engine::World world_;
+  Host* host_ = nullptr;
+  fs::path dir_;
+  std::vector<std::string> logs_;
+  std::vector<Prompted> prompts_;
+};
+
+TEST_F(DesktopPermissions, RefuseThenNeverAskThenNoDialogAndKeptAcrossRuns) {
+  {
+    auto service = Open();
+    EXPECT_EQ(service->Check(kCamera), PermissionAnswer::ShouldAsk);  // never asked yet
+    EXPECT_EQ(RequestAnswering(*service, PermissionChoice::Refuse), PermissionAnswer::ShouldAsk);
+    EXPECT_FALSE(prompts_[0].refusedBefore);
+    EXPECT_EQ(service->Check(kCamera), PermissionAnswer::ShouldAsk);
+    // After one refusal the dialog offers "Don't ask again".
+    EXPECT_EQ(RequestAnswering(*service, PermissionChoice::NeverAsk), PermissionAnswer::Denied);
+    EXPECT_TRUE(prompts_[1].refusedBefore);
+  }
+  auto service = Open();  // a later run of the app
+  EXPECT_EQ(service->Check(kCamera), PermissionAnswer::Denied);
+  EXPECT_EQ(Result(*service, service->Request(kCamera)), PermissionAnswer::Denied);
+  EXPECT_EQ(prompts_.size(), 2u);  // no dialog any more
+
+  std::vector<std::string> traced;
+  for (auto& line : world_.trace().Lines()) traced.push_back(line.detail);
+  EXPECT_EQ(traced, (std::vector<std::string>{"android.permission.CAMERA check should-ask",
+                                              "android.permission.CAMERA request should-ask",
+                                              "android.permission.CAMERA check should-ask",
+                                              "android.permission.CAMERA request denied",
+                                              "android.permission.CAMERA check denied",
+                                              "android.permission.CAMERA request denied"}));
+  // Apart from the preferences, and readable by nobody else.
+  EXPECT_EQ(service->File(), dir_ / "permissions.txt");
+  EXPECT_EQ(fs::status(service->File()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(DesktopPermissions, AllowedOnceStaysGrantedAndRequestsWhileAskingShareOneDialog) {
+  auto service = Open();
+  auto first = service->Request(kCamera);
+  auto second = service->Request(kCamera);
+  ASSERT_EQ(prompts_.size(), 1u);
+  prompts_[0].answer(PermissionChoice::Allow);
+  EXPECT_EQ(Result(*service, first), PermissionAnswer::Granted);
+  EXPECT_TRUE(second.IsDone());
+  // Granted: answered without asking.
+  EXPECT_EQ(Result(*service, service->Request(kCamera)), PermissionAnswer::Granted);
+  EXPECT_EQ(prompts_.size(), 1u);
+  EXPECT_EQ(Open()->Check(kCamera), PermissionAnswer::Granted);
+}
+
+TEST_F(DesktopPermissions, DamagedFileAndOddNamesAreRefusedWithALine) {
+  std::ofstream(dir_ / "permissions.txt") << "android.permission.CAMERA granted\n"
+                                          << "garbage\n"
+                                          << "android.permission.RECORD_AUDIO maybe\n";
+  auto service = Open();
+  EXPECT_EQ(service->Check(kCamera), PermissionAnswer::Granted);
+  EXPECT_EQ(service->Check("android.permission.RECORD_AUDIO"), PermissionAnswer::ShouldAsk);
+  ASSERT_EQ(logs_.size(), 2u);
+  EXPECT_NE(logs_[0].find("permissions.txt:2: not a permission answer"), std::string::npos);
+
+  // A name that would break the file's lines is never shown nor stored.
+  EXPECT_EQ(Result(*service, service->Request("bad name\nandroid.permission.CAMERA granted")),
+            PermissionAnswer::Denied);
+  EXPECT_TRUE(prompts_.empty());
+  EXPECT_EQ(logs_.size(), 3u);
+}
+
+}  // namespace
+}  // namespace device

@@ -1,0 +1,90 @@
+// The settings page in the real window under a virtual display: a mouse drag on the volume
+// slider, typing a name, and the app's own permission dialog, whose answers outlive the run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/device/sqlite_preferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+  fs::path dir = fs::temp_directory_path() / ("tp_settings_window_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Window points are canvas points halved (540 x 960). Every simulated kind but permissions,
+  // so the window's own dialog asks. The page opens from the apps grid; the house ad it shows
+  // is closed with its close button.
+  std::ofstream(dir / "drive.sh")
+      << "B=" << TINYPHONE_BINARY << "\ncd " << dir << "\n"
+      << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
+      << "open_page() {\n"
+      << "  $B --sim net,audio,ads,battery,clock,camera,mic,gallery,url --data-dir data --trace"
+         " > $1.txt 2> $1.err &\n"
+      << "  PID=$!\n"
+      << "  WID=$(timeout 20 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "  sleep 10\n"
+      << "  xdotool mousemove --window $WID 270 560 click 1; sleep 1.3\n"  // menu
+      << "  xdotool mousemove --window $WID 270 395 click 1; sleep 1.3\n"  // apps
+      << "  xdotool mousemove --window $WID 420 440 click 1; sleep 1.2\n"  // settings
+      << "  xdotool mousemove --window $WID 511 165 click 1; sleep 1.2\n"  // the ad's close
+      << "}\n"
+      << "open_page first\n"
+      << "xdotool mousemove --window $WID 430 205 mousedown 1; sleep 0.2\n"
+      << "xdotool mousemove --window $WID 390 205; sleep 0.1\n"
+      << "xdotool mousemove --window $WID 340 205; sleep 0.1\n"
+      << "xdotool mouseup 1; sleep 0.3\n"
+      << "xdotool mousemove --window $WID 362 280 click 1; sleep 0.3\n"
+      << "xdotool type --window $WID --delay 50 'Ann B'; sleep 0.2\n"
+      << "xdotool key --window $WID BackSpace BackSpace Return; sleep 0.3\n"
+      << "xdotool mousemove --window $WID 125 655 click 1; sleep 0.6\n"  // camera
+      << "xdotool mousemove --window $WID 270 570 click 1; sleep 0.5\n"  // don't allow
+      << "kill -TERM $PID; wait $PID\n"
+      << "cp data/permissions.txt after_first.txt\n"
+      << "open_page second\n"
+      << "xdotool mousemove --window $WID 125 655 click 1; sleep 0.6\n"  // camera, asked again
+      << "xdotool mousemove --window $WID 270 610 click 1; sleep 0.5\n"  // don't ask again
+      << "xdotool key --window $WID Left; sleep 0.5\n"
+      << "kill -TERM $PID; wait $PID\n";
+  std::string command =
+      "timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  std::string first = Read(dir / "first.txt");
+  EXPECT_NE(first.find("pref Volume 0.4"), std::string::npos) << first;
+  EXPECT_NE(first.find("permission android.permission.CAMERA request should-ask"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(Read(dir / "after_first.txt"), "android.permission.CAMERA refused\n");
+  std::string second = Read(dir / "second.txt");
+  EXPECT_NE(second.find("permission android.permission.CAMERA request denied"), std::string::npos)
+      << second;
+  EXPECT_NE(second.find("active panelSetting false"), std::string::npos) << second;
+  EXPECT_EQ(Read(dir / "data/permissions.txt"), "android.permission.CAMERA never\n");
+
+  device::SqlitePreferences prefs(dir / "data");
+  EXPECT_EQ(prefs.GetString("UserName"), "Ann");
+  float volume = prefs.GetFloat("Volume", -1);
+  EXPECT_GT(volume, 0.3f);
+  EXPECT_LT(volume, 0.5f);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The phone shell through the real scenes: each data/shell_*.scn file is one behaviour (boot
+// phases, the warning overlay, the key table, fast presses, the status bar), run headless.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string err;
+};
+
+Outcome Scenario(const std::string& name) {
+  fs::path file = fs::path(TINYPHONE_SOURCE_DIR) / "tests/scenarios/data" / name;
+  fs::path errFile = fs::temp_directory_path() / ("tp_shell_err_" + std::to_string(::getpid()));
+  std::string command = std::string(TINYPHONE_BINARY) + " --headless --scenario " + file.string() +
+                        " --trace-file /dev/null 2>" + errFile.string();
+  Outcome run;
+  int status = std::system(command.c_str());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  std::stringstream err;
+  err << in.rdbuf();
+  run.err = err.str();
+  fs::remove(errFile);
+  return run;
+}
+
+class ShellScenario : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShellScenario, Holds) {
+  Outcome run = Scenario(GetParam());
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellScenario,
+                         ::testing::Values("shell_boot_phases.scn",
+                                           "shell_boot_time_scale_zero.scn",
+                                           "shell_boot_offline.scn", "shell_warning_overlay.scn",
+                                           "shell_keys.scn", "shell_fast_presses.scn",
+                                           "shell_status_bar.scn", "shell_pops.scn"),
+                         [](const auto& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           std::string out;
+                           for (char c : name)
+                             out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return out;
+                         });
+
+}  // namespace
