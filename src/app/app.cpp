@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -53,6 +55,9 @@ bool App::OpenTrace(std::string& error) {
 }
 
 int App::Start() {
+  // SDL works out the CPU's features on first use without a lock; scene loads decode sprites and
+  // sounds on several threads at once, so have it done here first.
+  SDL_HasSSE2();
   registry_ = std::make_unique<scenes::Registry>();
   scenes::RegisterSceneTypes(*registry_);
   std::unique_ptr<engine::FrameClock> clock;

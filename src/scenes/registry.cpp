@@ -192,7 +192,7 @@ void Registry::AddAsset(std::type_index valueType, std::type_index assetType, st
        [assetType, loader, name](const Json& v, PrepareContext& ctx) -> Check {
          if (v.is_null()) return std::nullopt;
          if (!v.is_string()) return Fail("expected the path of a " + name + " file");
-         if (auto error = ctx.assets.Load(assetType, loader, v.get<std::string>())) {
+         if (auto error = ctx.assets.Request(assetType, loader, v.get<std::string>(), ctx.where)) {
            return Fail(*error);
          }
          return std::nullopt;

@@ -110,13 +110,14 @@ class Checker {
             if (field == type->fields.end()) {
               Throw(cat + "/" + Escape(key), "unknown field '" + key + "' of " + type->name);
             }
+            ctx_.where = cat + "/" + Escape(key);
             if (auto problem = field->second.type->check(value, ctx_)) {
               Throw(cat + "/" + Escape(key) + problem->where, problem->what);
             }
           }
         }
       }
-      progress(0.2f + 0.8f * float(++done) / float(total ? total : 1));
+      progress(0.2f + 0.3f * float(++done) / float(total ? total : 1));
       if (o.contains("children"))
         CheckFields(o["children"], at + "/children", done, total, progress);
     }
@@ -230,7 +231,7 @@ std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(
   }
   progress(0.2f);
   auto assets = std::make_shared<AssetStore>(root_);
-  PrepareContext ctx{registry_, *assets, {}, {}};
+  PrepareContext ctx{registry_, *assets, {}, {}, {}};
   Checker checker(file, ctx);
   if (!doc.is_object() || !doc.contains("objects")) {
     checker.Throw("", "expected {\"objects\": [...]}");
@@ -242,6 +243,7 @@ std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(
   checker.Collect(doc["objects"], "/objects", "", true, count);
   size_t done = 0;
   checker.CheckFields(doc["objects"], "/objects", done, count, progress);
+  if (auto failure = assets->DecodeRequested()) checker.Throw(failure->first, failure->second);
   progress(1.0f);
   return std::make_unique<PreparedFile>(registry_, std::move(doc), std::move(assets));
 }

@@ -46,6 +46,7 @@ struct PrepareContext {
   AssetStore& assets;
   std::set<std::string> objectPaths;                        // "/Root/Child"
   std::map<std::string, std::vector<std::string>> typesAt;  // path -> component type names
+  std::string where;  // JSON pointer of the field being checked
 };
 
 // Main thread: the objects just built, by path.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct StreamDeleter {
 struct WavBufferDeleter {
   void operator()(Uint8* p) const { SDL_FreeWAV(p); }
 };
+
+// SDL's WAV reading and sample conversion keep process-wide state that is not safe to use from
+// several threads at once, and scene loads decode their assets on several: one clip at a time.
+std::mutex& SdlAudioLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 std::string SdlReason(const char* what) {
   return std::string(what) + " (" + SDL_GetError() + ")";
@@ -115,6 +123,7 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
 
 ClipResult LoadClip(const std::filesystem::path& path, std::string name) {
   try {
+    std::lock_guard lock(SdlAudioLock());
     return Decode(path, std::move(name));
   } catch (const std::exception& e) {  // allocation failure on a huge file, path conversion
     return Failure(path.string(), e.what());
@@ -140,6 +149,7 @@ ClipResult MakeClip(std::string name, std::span<const float> interleaved, int sa
   if (sampleRate == kSampleRate && channels == kChannels) {
     clip->samples.assign(interleaved.begin(), interleaved.end());
   } else if (!interleaved.empty()) {
+    std::lock_guard lock(SdlAudioLock());
     const std::string reason = Convert(interleaved.data(), interleaved.size_bytes(), AUDIO_F32SYS,
                                        channels, sampleRate, clip->samples);
     if (!reason.empty()) return Failure(where, reason);

@@ -1,5 +1,9 @@
 #include "platform/engine/world.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -389,6 +393,12 @@ void World::ReplaceScene(int index, std::unique_ptr<PreparedScene> prepared) {
   for (auto& root : roots_) {
     if (root->sceneIndex_ < 0) root->SetSceneIndex(index);
   }
+  // The parsed file and the decoders' scratch buffers are gone now: a scene change is when the
+  // heap gives what it no longer holds back to the system.
+  prepared.reset();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   trace_.Write("scene", std::to_string(index) + " loaded");
 }
 
