@@ -122,6 +122,7 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
       {"--sim sky", "--sim: unknown kind 'sky'"},
       {"--scenario /no/such/file.scn", "--scenario"},
       {"--bogus", "bogus"},
+      {"--headless --data-dir /dev/null/tinyphone", "data folder"},
       {"--headless --assets " + (dir_ / "assets").string(),
        "boot.json: /objects/0/components/0/sprite: cannot read asset 'sprites/none.png'"},
   };
