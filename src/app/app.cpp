@@ -45,10 +45,13 @@ bool App::OpenTrace(std::string& error) {
   }
   std::FILE* out = traceFile_ ? traceFile_.get() : stdout;
   if (options_.headless || options_.trace || traceFile_) {
-    world_->trace().AddSink([out](const engine::TraceLine& line) {
+    // The window's trace is read while the app runs: each line goes out at once.
+    bool live = !options_.headless;
+    world_->trace().AddSink([out, live](const engine::TraceLine& line) {
       std::string text = line.Format();
       text += '\n';
       std::fwrite(text.data(), 1, text.size(), out);
+      if (live) std::fflush(out);
     });
   }
   return true;

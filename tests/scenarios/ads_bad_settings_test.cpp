@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tinyphone_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,14 +55,10 @@ TEST(AdsBadSettings, BrokenAdSettingsStopTheBootSceneWithFileAndPath) {
     std::ofstream(file) << scene.dump(1);
     std::ofstream(scenario) << "wait 1\n";
 
-    std::string command = std::string(TINYPHONE_BINARY) + " --headless --assets " +
-                          assets.string() + " --scenario " + scenario.string() + " 2>&1 >/dev/null";
-    std::string err;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
-    int status = ::pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << err;
+    auto run = tinyphone_test::RunTinyphone("--headless --assets " + assets.string() +
+                                            " --scenario " + scenario.string());
+    const std::string& err = run.err;
+    EXPECT_EQ(run.code, 2) << err;
     std::string where =
         file.string() + ": /objects/0/components/" + std::to_string(index) + fault.path;
     EXPECT_NE(err.find(where), std::string::npos) << err;

@@ -6,16 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "tinyphone_run.h"
+
 namespace {
 
 int RunScenario(const std::string& name, std::string& out) {
-  std::string command = std::string(TINYPHONE_BINARY) + " --headless --scenario " +
-                        TINYPHONE_SOURCE_DIR + "/tests/scenarios/data/" + name + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto run = tinyphone_test::RunTinyphone(std::string("--headless --scenario ") +
+                                          TINYPHONE_SOURCE_DIR + "/tests/scenarios/data/" + name);
+  out = run.out + run.err;
+  return run.code;
 }
 
 TEST(AdsScenario, ThroughTheBootScene) {

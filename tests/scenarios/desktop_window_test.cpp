@@ -7,23 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "tinyphone_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tinyphone_test::HaveTool;
 
 TEST(DesktopWindow, ClickScreenshotAndClose) {
-  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+  if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
   fs::path dir = fs::temp_directory_path() / ("tp_window_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM reaches SDL
@@ -40,12 +33,11 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "$B --sim all --trace --screenshots . > trace.txt 2> err.txt &\n"
       << "PID=$!\n"
       << "WID=$(timeout 20 xdotool search --sync --name Tinyphone | head -1)\n"
-      << "sleep 1.5\n"
-      << "xdotool mousemove --window $WID 270 510 click 1\n"
-      << "sleep 0.5\n"
-      << "sleep 0.5\n"
-      << "xdotool key --window $WID F12\n"
-      << "sleep 1\n"
+      // Retried until seen, so a slow machine (or a sanitizer build) only takes longer.
+      << "for i in $(seq 40); do xdotool mousemove --window $WID 270 510 click 1; sleep 0.25;\n"
+      << "  grep -q 'flag Star Pop true' trace.txt && break; done\n"
+      << "for i in $(seq 40); do xdotool key --window $WID F12; sleep 0.25;\n"
+      << "  [ -f window-1.png ] && break; done\n"
       << "kill -TERM $PID; wait $PID; echo $? > exit.txt\n"
       << "$B --sim all --fullscreen > /dev/null 2>&1 &\n"
       << "KIOSK=$!\n"
@@ -55,11 +47,13 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   std::string command =
       "timeout 90 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(Read(dir / "exit.txt"), "0\n") << Read(dir / "err.txt");
-  EXPECT_NE(Read(dir / "trace.txt").find("flag Star Pop true"), std::string::npos)
-      << Read(dir / "trace.txt");
+  EXPECT_EQ(tinyphone_test::ReadFile(dir / "exit.txt"), "0\n")
+      << tinyphone_test::ReadFile(dir / "err.txt");
+  EXPECT_NE(tinyphone_test::ReadFile(dir / "trace.txt").find("flag Star Pop true"),
+            std::string::npos)
+      << tinyphone_test::ReadFile(dir / "trace.txt");
   EXPECT_TRUE(fs::exists(dir / "window-1.png"));
-  EXPECT_EQ(Read(dir / "kiosk.txt"), "alive\n");
+  EXPECT_EQ(tinyphone_test::ReadFile(dir / "kiosk.txt"), "alive\n");
   fs::remove_all(dir);
 }
 

@@ -1,13 +1,14 @@
 // The headless app from outside: exit codes, the trace, screenshots, and bad input (command
 // line, scene files) ending with one clear line and exit code 2.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tinyphone_run.h"
 
 namespace {
 
@@ -17,29 +18,10 @@ namespace fs = std::filesystem;
 const std::string kFixture =
     std::string(" --assets ") + TINYPHONE_SOURCE_DIR + "/tests/scenarios/data/foundation";
 
-struct Run {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+using tinyphone_test::AppRun;
 
-// Runs tinyphone with the arguments; stdout and stderr captured.
-Run Tinyphone(const std::string& args) {
-  fs::path errFile = fs::temp_directory_path() / ("tp_err_" + std::to_string(::getpid()));
-  std::string command = std::string(TINYPHONE_BINARY) + " " + args + " 2>" + errFile.string();
-  Run run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::array<char, 4096> buffer;
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-    run.out.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream err;
-  err << in.rdbuf();
-  run.err = err.str();
-  fs::remove(errFile);
-  return run;
+AppRun Tinyphone(const std::string& args) {
+  return tinyphone_test::RunTinyphone(args);
 }
 
 class HeadlessRun : public ::testing::Test {
@@ -65,7 +47,8 @@ TEST_F(HeadlessRun, PassingScenarioPrintsTheTraceAndWritesScreenshots) {
       "expect trace \"flag Star Pop true\"\n"
       "expect no-trace \"flag Star Pop\"\n"
       "screenshot shot.png\n");
-  auto run = Tinyphone("--scenario " + file + " --screenshots " + (dir_ / "shots").string() + kFixture);
+  auto run =
+      Tinyphone("--scenario " + file + " --screenshots " + (dir_ / "shots").string() + kFixture);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("0 0.000 scene 0 loading\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("30 0.500 flag Star Pop true\n"), std::string::npos) << run.out;

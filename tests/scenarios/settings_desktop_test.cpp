@@ -8,24 +8,16 @@
 #include <sstream>
 
 #include "platform/device/sqlite_preferences.h"
+#include "tinyphone_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tinyphone_test::HaveTool;
 
 TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
-  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+  if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
   fs::path dir = fs::temp_directory_path() / ("tp_settings_window_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -67,17 +59,19 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
       "timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  std::string first = Read(dir / "first.txt");
+  std::string first = tinyphone_test::ReadFile(dir / "first.txt");
   EXPECT_NE(first.find("pref Volume 0.4"), std::string::npos) << first;
   EXPECT_NE(first.find("permission android.permission.CAMERA request should-ask"),
             std::string::npos)
       << first;
-  EXPECT_EQ(Read(dir / "after_first.txt"), "android.permission.CAMERA refused\n");
-  std::string second = Read(dir / "second.txt");
+  EXPECT_EQ(tinyphone_test::ReadFile(dir / "after_first.txt"),
+            "android.permission.CAMERA refused\n");
+  std::string second = tinyphone_test::ReadFile(dir / "second.txt");
   EXPECT_NE(second.find("permission android.permission.CAMERA request denied"), std::string::npos)
       << second;
   EXPECT_NE(second.find("active panelSetting false"), std::string::npos) << second;
-  EXPECT_EQ(Read(dir / "data/permissions.txt"), "android.permission.CAMERA never\n");
+  EXPECT_EQ(tinyphone_test::ReadFile(dir / "data/permissions.txt"),
+            "android.permission.CAMERA never\n");
 
   device::SqlitePreferences prefs(dir / "data");
   EXPECT_EQ(prefs.GetString("UserName"), "Ann");

@@ -11,37 +11,17 @@
 
 #include "platform/device/secure_key_store.h"
 #include "platform/device/sqlite_preferences.h"
+#include "tinyphone_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Outcome = tinyphone_test::AppRun;
+using tinyphone_test::ReadFile;
 
 Outcome RunTinyphone(const fs::path& scenario, const std::string& extra = "") {
-  fs::path base = fs::temp_directory_path() / ("tp_settings_" + std::to_string(::getpid()));
-  std::string command = std::string(TINYPHONE_BINARY) + " --headless --scenario " +
-                        scenario.string() + " " + extra + " --trace-file " + base.string() +
-                        ".out 2>" + base.string() + ".err";
-  Outcome run;
-  int status = std::system(command.c_str());
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(base.string() + ".out");
-  run.err = ReadFile(base.string() + ".err");
-  fs::remove(base.string() + ".out");
-  fs::remove(base.string() + ".err");
-  return run;
+  return tinyphone_test::RunTinyphone("--headless --scenario " + scenario.string() + " " + extra);
 }
 
 class SettingsScenario : public ::testing::TestWithParam<const char*> {};

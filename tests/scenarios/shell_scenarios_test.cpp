@@ -10,29 +10,18 @@
 #include <sstream>
 #include <string>
 
+#include "tinyphone_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
+using Outcome = tinyphone_test::AppRun;
 
 Outcome Scenario(const std::string& name) {
   fs::path file = fs::path(TINYPHONE_SOURCE_DIR) / "tests/scenarios/data" / name;
-  fs::path errFile = fs::temp_directory_path() / ("tp_shell_err_" + std::to_string(::getpid()));
-  std::string command = std::string(TINYPHONE_BINARY) + " --headless --scenario " + file.string() +
-                        " --trace-file /dev/null 2>" + errFile.string();
-  Outcome run;
-  int status = std::system(command.c_str());
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream err;
-  err << in.rdbuf();
-  run.err = err.str();
-  fs::remove(errFile);
-  return run;
+  return tinyphone_test::RunTinyphone("--headless --scenario " + file.string() +
+                                      " --trace-file /dev/null");
 }
 
 class ShellScenario : public ::testing::TestWithParam<const char*> {};
