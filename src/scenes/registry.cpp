@@ -270,9 +270,8 @@ const ValueType& Registry::AddObjectHandle() {
 }
 
 const ValueType& Registry::AddComponentRef(
-    std::type_index type, std::type_index target, std::function<std::any(engine::Component*)> wrap,
+    std::type_index type, std::function<std::any(engine::Component*)> wrap,
     std::function<bool(const engine::Component&)> isInstance) {
-  (void)target;
   auto firstOn = [isInstance](engine::GameObject* object) -> engine::Component* {
     if (!object) return nullptr;
     for (auto& c : object->components()) {
@@ -382,11 +381,10 @@ bool Registry::Invoke(engine::World& world, const Operation& op, std::vector<std
   const ComponentType* type = OwnerOf(op);
   engine::Component* instance = nullptr;
   if (targetGiven) {
-    for (auto& c : target ? target->components() : decltype(target->components()){}) {
-      if (c->IsAlive() && type->isInstance(*c)) {
-        instance = c.get();
-        break;
-      }
+    // The bound object may be gone by now: then there is nothing to call.
+    for (size_t i = 0; target && i < target->components().size() && !instance; ++i) {
+      auto& c = target->components()[i];
+      if (c->IsAlive() && type->isInstance(*c)) instance = c.get();
     }
   } else {
     instance = FindInstance(world, *type);

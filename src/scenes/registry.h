@@ -166,7 +166,7 @@ class Registry {
       using C = std::remove_cv_t<std::remove_pointer_t<T>>;
       static_assert(std::is_base_of_v<engine::Component, C>, "unsupported pointer field");
       return AddComponentRef(
-          typeid(T), typeid(C),
+          typeid(T),
           [](engine::Component* c) { return std::any(static_cast<T>(dynamic_cast<C*>(c))); },
           [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
     } else if constexpr (IsHandle<T>::value) {
@@ -175,8 +175,7 @@ class Registry {
         return AddObjectHandle();
       } else {
         return AddComponentRef(
-            typeid(T), typeid(C),
-            [](engine::Component* c) { return std::any(T(dynamic_cast<C*>(c))); },
+            typeid(T), [](engine::Component* c) { return std::any(T(dynamic_cast<C*>(c))); },
             [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
       }
     } else if constexpr (IsEvent<T>::value) {
@@ -250,7 +249,7 @@ class Registry {
                              std::function<void(std::any&, std::any&)> append);
   const ValueType& AddObjectRef();
   const ValueType& AddObjectHandle();
-  const ValueType& AddComponentRef(std::type_index type, std::type_index target,
+  const ValueType& AddComponentRef(std::type_index type,
                                    std::function<std::any(engine::Component*)> wrap,
                                    std::function<bool(const engine::Component&)> isInstance);
 
