@@ -32,7 +32,7 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
       << "$B --sim all --trace --screenshots . > trace.txt 2> err.txt &\n"
       << "PID=$!\n"
-      << "WID=$(timeout 20 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "WID=$(timeout 60 xdotool search --sync --name Tinyphone | head -1)\n"
       // Retried until seen, so a slow machine (or a sanitizer build) only takes longer.
       << "for i in $(seq 40); do xdotool mousemove --window $WID 270 510 click 1; sleep 0.25;\n"
       << "  grep -q 'flag Star Pop true' trace.txt && break; done\n"
@@ -41,11 +41,11 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "kill -TERM $PID; wait $PID; echo $? > exit.txt\n"
       << "$B --sim all --fullscreen > /dev/null 2>&1 &\n"
       << "KIOSK=$!\n"
-      << "timeout 20 xdotool search --sync --name Tinyphone > /dev/null; sleep 0.3\n"
+      << "timeout 60 xdotool search --sync --name Tinyphone > /dev/null; sleep 0.3\n"
       << "kill -TERM $KIOSK; sleep 1\n"
       << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK; fi\n";
   std::string command =
-      "timeout 90 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
+      "timeout 240 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "exit.txt"), "0\n")
       << tinyphone_test::ReadFile(dir / "err.txt");

@@ -27,16 +27,24 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
   std::ofstream(dir / "drive.sh")
       << "B=" << TINYPHONE_BINARY << "\ncd " << dir << "\n"
       << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
+      // Each step waits for the trace line that says the screen is there (the window's trace
+      // goes out line by line), then for its 1-second transition.
+      << "wait_for() { for i in $(seq 900); do grep -q \"$2\" $1.txt && return; sleep 0.1; done; "
+         "}\n"
       << "open_page() {\n"
       << "  $B --sim net,audio,ads,battery,clock,camera,mic,gallery,url --data-dir data --trace"
          " > $1.txt 2> $1.err &\n"
       << "  PID=$!\n"
-      << "  WID=$(timeout 20 xdotool search --sync --name Tinyphone | head -1)\n"
-      << "  sleep 10\n"
-      << "  xdotool mousemove --window $WID 270 560 click 1; sleep 1.3\n"  // menu
-      << "  xdotool mousemove --window $WID 270 395 click 1; sleep 1.3\n"  // apps
-      << "  xdotool mousemove --window $WID 420 440 click 1; sleep 1.2\n"  // settings
-      << "  xdotool mousemove --window $WID 511 165 click 1; sleep 1.2\n"  // the ad's close
+      << "  WID=$(timeout 60 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "  wait_for $1 'scene 1 loaded'; sleep 1.5\n"
+      << "  xdotool mousemove --window $WID 270 560 click 1\n"  // menu
+      << "  wait_for $1 'active menu true'; sleep 1.3\n"
+      << "  xdotool mousemove --window $WID 270 395 click 1\n"  // apps
+      << "  wait_for $1 'active apps true'; sleep 1.3\n"
+      << "  xdotool mousemove --window $WID 420 440 click 1\n"  // settings
+      << "  wait_for $1 'house.interstitial.show'; sleep 1.2\n"
+      << "  xdotool mousemove --window $WID 511 165 click 1\n"  // the ad's close
+      << "  wait_for $1 'active panelSetting true'; sleep 1.2\n"
       << "}\n"
       << "open_page first\n"
       << "xdotool mousemove --window $WID 430 205 mousedown 1; sleep 0.2\n"
@@ -56,7 +64,7 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
       << "xdotool key --window $WID Left; sleep 0.5\n"
       << "kill -TERM $PID; wait $PID\n";
   std::string command =
-      "timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
+      "timeout 300 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   std::string first = tinyphone_test::ReadFile(dir / "first.txt");
