@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/loopback.h"
 #include "event_log.h"
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
@@ -87,32 +88,6 @@ class LoopbackServer {
   bool released_ = false;
 };
 
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(sock);
-  return ntohs(addr.sin_port);
-}
-
-// Runs frames (about 200 a second) until `done` or `seconds` pass; returns the longest frame.
-Clock::duration RunFrames(engine::World& world, double seconds, const std::function<bool()>& done) {
-  Clock::duration longest{};
-  auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end && !done()) {
-    auto start = Clock::now();
-    world.Frame();
-    longest = std::max(longest, Clock::now() - start);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return longest;
-}
-
 std::vector<std::string> WithoutFrames(const Events& events) {
   std::vector<std::string> out;
   for (const auto& e : events) out.push_back(e.substr(0, e.find(" @")));
@@ -131,7 +106,8 @@ TEST(DesktopChecker, AnswersMapToStatuses) {
       {server.Url("/redirect"), NetStatus::WalledGarden},
       {server.Url("/missing"), NetStatus::WalledGarden},  // a 404 is an answer too
       {server.Url("/endless"), NetStatus::WalledGarden},
-      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/204", NetStatus::NoDnsConnection},
+      {"http://127.0.0.1:" + std::to_string(loopback::ClosedPort()) + "/204",
+       NetStatus::NoDnsConnection},
       {"http://probe.invalid/204", NetStatus::NoDnsConnection},  // never resolves
   };
   for (const auto& c : cases) {
@@ -140,7 +116,7 @@ TEST(DesktopChecker, AnswersMapToStatuses) {
     EventLog log(world, checker);
     ASSERT_TRUE(checker.UseHttpProbe204(c.url));
     checker.StartContinuous();
-    RunFrames(world, 6, [&] { return log.events.size() >= 3; });
+    loopback::RunFrames(world, 6, [&] { return log.events.size() >= 3; });
     std::string name(NetStatusName(c.status));
     EXPECT_EQ(WithoutFrames(log.events),
               (std::vector<std::string>{"started", "changed " + name, "finished " + name}))
@@ -156,7 +132,7 @@ TEST(DesktopChecker, HangingServerTimesOutWithinTheLimitWithoutHoldingUpFrames) 
   checker.UseHttpProbe204(server.Url("/hang"));
   auto start = Clock::now();
   checker.StartContinuous();
-  auto longest = RunFrames(world, 5, [&] { return log.events.size() >= 3; });
+  auto longest = loopback::RunFrames(world, 5, [&] { return log.events.size() >= 3; });
   std::chrono::duration<double> took = Clock::now() - start;
   EXPECT_EQ(WithoutFrames(log.events),
             (std::vector<std::string>{"started", "changed no-dns", "timeout no-dns"}));
@@ -164,7 +140,7 @@ TEST(DesktopChecker, HangingServerTimesOutWithinTheLimitWithoutHoldingUpFrames) 
   EXPECT_LT(took.count(), 1.5) << "the timeout comes at the limit, not at some later point";
   EXPECT_LT(longest, std::chrono::milliseconds(20)) << "a hanging probe held up a frame";
   // The timed-out probe is cut short, so the next check follows after the interval.
-  longest = RunFrames(world, 3, [&] { return log.events.size() >= 4; });
+  longest = loopback::RunFrames(world, 3, [&] { return log.events.size() >= 4; });
   ASSERT_EQ(log.events.size(), 4u);
   EXPECT_TRUE(log.events.back().starts_with("started"));
   EXPECT_TRUE(server.WaitForHanging(2));
@@ -180,7 +156,7 @@ TEST(DesktopChecker, StopWhilePendingRaisesNothingAndCutsTheProbeShort) {
   checker.StartContinuous();
   ASSERT_TRUE(server.WaitForHanging(1));
   checker.Stop();
-  RunFrames(world, 0.2, [] { return false; });
+  loopback::RunFrames(world, 0.2, [] { return false; });
   EXPECT_EQ(WithoutFrames(log.events), (std::vector<std::string>{"started"}));
   EXPECT_EQ(checker.Status(), NetStatus::Pending);
 
@@ -188,11 +164,11 @@ TEST(DesktopChecker, StopWhilePendingRaisesNothingAndCutsTheProbeShort) {
   // that probe's own limit.
   checker.UseHttpProbe204(server.Url("/204"));
   checker.StartContinuous();
-  RunFrames(world, 1, [&] { return log.events.size() >= 4; });
+  loopback::RunFrames(world, 1, [&] { return log.events.size() >= 4; });
   const std::vector<std::string> expected{"started", "started", "changed connected",
                                           "finished connected"};
   EXPECT_EQ(WithoutFrames(log.events), expected);
-  RunFrames(world, 1.5, [] { return false; });  // past the stopped check's limit
+  loopback::RunFrames(world, 1.5, [] { return false; });  // past the stopped check's limit
   EXPECT_EQ(WithoutFrames(log.events), expected) << "the stopped check raised something";
 }
 
@@ -208,7 +184,7 @@ TEST(DesktopChecker, ShutdownWhileAProbeHangsIsPrompt) {
   checker.reset();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
   // Whatever the worker still posts must not reach the destroyed checker.
-  RunFrames(world, 0.3, [] { return false; });
+  loopback::RunFrames(world, 0.3, [] { return false; });
 }
 
 TEST(DesktopChecker, WithoutAProbeUrlEachCheckFindsNoConnection) {
@@ -217,7 +193,7 @@ TEST(DesktopChecker, WithoutAProbeUrlEachCheckFindsNoConnection) {
   DesktopConnectivityChecker checker(world, {.intervalSeconds = 60, .timeoutSeconds = 1});
   EventLog log(world, checker);
   checker.StartContinuous();
-  RunFrames(world, 1, [&] { return log.events.size() >= 3; });
+  loopback::RunFrames(world, 1, [&] { return log.events.size() >= 3; });
   EXPECT_EQ(WithoutFrames(log.events),
             (std::vector<std::string>{"started", "changed no-dns", "finished no-dns"}));
   EXPECT_EQ(world.trace().Lines().at(1).detail,

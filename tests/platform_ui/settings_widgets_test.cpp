@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/place_widget.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
@@ -16,15 +17,6 @@
 
 namespace ui {
 namespace {
-
-RectTransform& Place(engine::GameObject& o, Rect r) {
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchorMin = rt.anchorMax = {0, 0};
-  rt.pivot = {0, 0};
-  rt.position = {r.x, r.y};
-  rt.size = {r.width, r.height};
-  return rt;
-}
 
 TEST(SliderWidget, ClampsAndNotifiesOnlyOnChange) {
   engine::World world;

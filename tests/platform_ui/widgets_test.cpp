@@ -1,6 +1,7 @@
 // Layout, buttons, hit testing and the canvas mapping: what decides where a tap lands.
 #include <gtest/gtest.h>
 
+#include "../support/place_widget.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_view.h"
@@ -11,15 +12,6 @@
 
 namespace ui {
 namespace {
-
-RectTransform& Place(engine::GameObject& o, Rect r) {
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchorMin = rt.anchorMax = {0, 0};
-  rt.pivot = {0, 0};
-  rt.position = {r.x, r.y};
-  rt.size = {r.width, r.height};
-  return rt;
-}
 
 TEST(RectTransformLayout, AnchorsPivotAndScaleCompose) {
   engine::World world;

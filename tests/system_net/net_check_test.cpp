@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "../support/loopback.h"
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
 #include "platform/net/httplib_abi.h"
@@ -178,31 +179,6 @@ class LoopbackServer {
   bool release_ = false;
 };
 
-int ClosedPort() {
-  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(sock);
-  return ntohs(addr.sin_port);
-}
-
-// Frames as a window would run them until `done` or `seconds`; returns the longest frame.
-Clock::duration RunUntil(engine::World& world, double seconds, const std::function<bool()>& done) {
-  Clock::duration longest{};
-  auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end && !done()) {
-    auto start = Clock::now();
-    world.Frame();
-    longest = std::max(longest, Clock::now() - start);
-    std::this_thread::sleep_for(std::chrono::milliseconds(4));
-  }
-  return longest;
-}
-
 TEST(NetCheckDesktop, LoopbackAnswersDecideTheFlagAndTheOverlay) {
   LoopbackServer server;
   struct Case {
@@ -212,7 +188,7 @@ TEST(NetCheckDesktop, LoopbackAnswersDecideTheFlagAndTheOverlay) {
   const Case cases[] = {
       {server.Url("/204"), true},
       {server.Url("/portal"), false},  // walled garden
-      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/204", false},
+      {"http://127.0.0.1:" + std::to_string(loopback::ClosedPort()) + "/204", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -226,7 +202,7 @@ TEST(NetCheckDesktop, LoopbackAnswersDecideTheFlagAndTheOverlay) {
     });
     bool finished = false;
     checker.CheckFinished().AddListener([&] { finished = true; });
-    RunUntil(world, 5, [&] { return finished; });
+    loopback::RunFrames(world, 5, [&] { return finished; });
     ASSERT_TRUE(finished);
     EXPECT_EQ(boot.netCheck->isConnected, c.connected);
     EXPECT_EQ(boot.Shown(), !c.connected);
@@ -247,7 +223,7 @@ TEST(NetCheckDesktop, AHangingEndpointTimesOutWithinTheLimitAndFramesGoOn) {
   });
   bool timedOut = false;
   checker.CheckTimeout().AddListener([&] { timedOut = true; });
-  auto longest = RunUntil(world, 5, [&] { return timedOut; });
+  auto longest = loopback::RunFrames(world, 5, [&] { return timedOut; });
   double took = std::chrono::duration<double>(Clock::now() - started).count();
   ASSERT_TRUE(timedOut);
   EXPECT_LT(took, kLimit + 0.25) << "raised at the limit, not when the server gives up";
