@@ -32,15 +32,53 @@ void MainThreadQueue::Ticket::Post(std::function<void()> work) {
   shared->posted.notify_all();
 }
 
+namespace {
+
+std::function<void()> IfAlive(const Living& target, std::function<void()> work) {
+  return [life = std::weak_ptr<LifeToken>(target.Life()), work = std::move(work)] {
+    auto token = life.lock();
+    if (token && token->alive) work();
+  };
+}
+
+std::function<void()> IfAlive(std::weak_ptr<const void> target, std::function<void()> work) {
+  return [target = std::move(target), work = std::move(work)] {
+    if (!target.expired()) work();
+  };
+}
+
+}  // namespace
+
+void MainThreadQueue::Poster::Post(std::function<void()> work) const {
+  auto shared = shared_.lock();
+  if (!shared) return;
+  {
+    std::lock_guard lock(shared->mutex);
+    shared->plain.push_back(std::move(work));
+  }
+  shared->posted.notify_all();
+}
+
+void MainThreadQueue::Poster::Post(const Living& target, std::function<void()> work) const {
+  Post(IfAlive(target, std::move(work)));
+}
+
+void MainThreadQueue::Poster::Post(std::weak_ptr<const void> target,
+                                   std::function<void()> work) const {
+  Post(IfAlive(std::move(target), std::move(work)));
+}
+
 MainThreadQueue::MainThreadQueue() : shared_(std::make_shared<Shared>()) {}
 MainThreadQueue::~MainThreadQueue() = default;
 
-void MainThreadQueue::Post(std::function<void()> work) {
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->plain.push_back(std::move(work));
-  }
-  shared_->posted.notify_all();
+void MainThreadQueue::Post(std::function<void()> work) { poster().Post(std::move(work)); }
+
+void MainThreadQueue::Post(const Living& target, std::function<void()> work) {
+  poster().Post(target, std::move(work));
+}
+
+void MainThreadQueue::Post(std::weak_ptr<const void> target, std::function<void()> work) {
+  poster().Post(std::move(target), std::move(work));
 }
 
 MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame) {

@@ -10,10 +10,13 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/engine/handle.h"
+
 namespace engine {
 
 class MainThreadQueue {
   struct TicketState;
+  struct Shared;
 
  public:
   class Ticket {
@@ -29,11 +32,34 @@ class MainThreadQueue {
     std::shared_ptr<TicketState> state_;
   };
 
+  // What a worker thread keeps instead of the queue: posts through it after the queue has gone
+  // are dropped, so a worker never needs to know whether the world still exists.
+  class Poster {
+   public:
+    Poster() = default;
+    // Thread-safe. Runs `work` at the next drain, in posting order.
+    void Post(std::function<void()> work) const;
+    // Thread-safe. Runs `work` at the next drain only if `target` is still alive then.
+    void Post(const Living& target, std::function<void()> work) const;
+    void Post(std::weak_ptr<const void> target, std::function<void()> work) const;
+    explicit operator bool() const { return !shared_.expired(); }
+
+   private:
+    friend class MainThreadQueue;
+    explicit Poster(std::weak_ptr<Shared> s) : shared_(std::move(s)) {}
+    std::weak_ptr<Shared> shared_;
+  };
+
   MainThreadQueue();
   ~MainThreadQueue();
 
   // Thread-safe: runs at the next drain, in posting order.
   void Post(std::function<void()> work);
+  // Thread-safe: runs at the next drain if `target` is alive then (a component, an object, or
+  // anything whose lifetime a shared pointer tracks).
+  void Post(const Living& target, std::function<void()> work);
+  void Post(std::weak_ptr<const void> target, std::function<void()> work);
+  Poster poster() const { return Poster(shared_); }
 
   // Reserves a post due at `dueFrame`. On a deterministic clock it runs at that frame's drain
   // (the drain blocks until the worker has posted); otherwise as soon as it is posted.
@@ -46,7 +72,6 @@ class MainThreadQueue {
   bool HasPending() const;
 
  private:
-  struct Shared;
   std::shared_ptr<Shared> shared_;
 };
 
