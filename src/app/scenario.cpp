@@ -156,7 +156,7 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
   }
   if (n == "expect") {
     if (a.empty())
-      return "usage: expect active|flag|text|color|fill|listeners|pref|trace|no-trace ...";
+      return "usage: expect active|flag|text|color|fill|listeners|page|pref|trace|no-trace ...";
     const std::string& what = a[0];
     auto isBool = [](const std::string& s) { return s == "true" || s == "false"; };
     if (what == "active") {
@@ -175,6 +175,9 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
     if (what == "listeners") {
       if (a.size() != 3 || !IsWhole(a[2])) return "usage: expect listeners left|right N";
       return OneOf(a[1], {"left", "right"});
+    }
+    if (what == "page") {
+      return a.size() == 3 && IsWhole(a[2]) ? "" : "usage: expect page NAME N";
     }
     if (what == "pref") return a.size() == 3 ? "" : "usage: expect pref KEY VALUE|missing";
     if (what == "trace" || what == "no-trace") {
@@ -244,7 +247,8 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
   static const std::set<std::string> builtIn = {
       "wait",        "frames",        "timescale",       "call",        "tap",
       "screenshot",  "expect active", "expect flag",     "expect text", "expect color",
-      "expect fill", "expect trace",  "expect no-trace", "key",         "expect listeners"};
+      "expect fill", "expect trace",  "expect no-trace", "key",         "expect listeners",
+      "expect page"};
   while (std::getline(in, text)) {
     ++number;
     std::vector<std::string> words;

@@ -11,6 +11,7 @@
 #include "platform/ui/draw_order.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/page_scroller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
@@ -197,6 +198,13 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     if (!shown) return StepResult::Fail(expected + ", found no text label or input field on it");
     if (*shown == a[2]) return StepResult::Pass();
     return StepResult::Fail(expected + " \"" + a[2] + "\", found \"" + *shown + "\"");
+  }
+  if (what == "page") {
+    auto* scroller = object->GetComponent<ui::PageScroller>();
+    if (!scroller) return StepResult::Fail(expected + ", found no page scroller on it");
+    if (scroller->CurrentPage() == std::stoi(a[2])) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " +
+                            std::to_string(scroller->CurrentPage()));
   }
   auto* image = object->GetComponent<ui::Image>();
   if (!image) return StepResult::Fail(expected + ", found no image on it");

@@ -10,6 +10,8 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/page_scroller.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
@@ -133,6 +135,18 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("fillMethod", &ui::Image::fillMethod)
       .Field("preserveAspect", &ui::Image::preserveAspect)
       .Field("raycastTarget", &ui::Image::raycastTarget);
+  r.Component<ui::Mask>("Mask").Field("showMaskGraphic", &ui::Mask::showMaskGraphic);
+  r.Component<ui::PageScroller>("PageScroller")
+      .Field("content", &ui::PageScroller::content)
+      .Field("dots", &ui::PageScroller::dots)
+      .Field("dotColor", &ui::PageScroller::dotColor)
+      .Field("currentDotColor", &ui::PageScroller::currentDotColor)
+      .Field("snapSeconds", &ui::PageScroller::snapSeconds)
+      .Field("startPage", &ui::PageScroller::startPage)
+      .Field("onPageChanged", &ui::PageScroller::onPageChanged)
+      .Op("NextScreen", &ui::PageScroller::NextScreen)
+      .Op("PreviousScreen", &ui::PageScroller::PreviousScreen)
+      .Op("GoToScreen", &ui::PageScroller::GoToScreen);
   r.Component<ui::Button>("Button")
       .Field("onClick", &ui::Button::onClick)
       .Field("interactable", &ui::Button::interactable)

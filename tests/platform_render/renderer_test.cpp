@@ -12,6 +12,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/image.h"
+#include "platform/ui/mask.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -108,6 +109,31 @@ TEST(OffscreenRenderer, ColouredRectLandsOnItsPixelsWithAlphaAndLetterbox) {
   Pixel bar = boxed.At(50, 500);
   EXPECT_NE(bar, (Pixel{0, 0, 0, 255}));
   EXPECT_LT(bar.r + bar.g + bar.b, 3 * 80) << "the bars are dark";
+}
+
+TEST(OffscreenRenderer, MaskClipsItsChildrenWhileItsGraphicShows) {
+  engine::World world;
+  auto& screen = world.CreateRoot("screen");
+  // Canvas (200, 400) to (600, 800): window (100, 200) to (300, 400).
+  Place(screen, {200, 400, 400, 400});
+  screen.AddComponent<ui::Image>().color = ui::Color::Red;
+  auto& mask = screen.AddComponent<ui::Mask>();
+  auto& video = screen.AddChild("video");
+  Place(video, {-200, 200, 1080, 400});  // canvas (0, 600) to (1080, 1000): past every edge
+  video.AddComponent<ui::Image>().color = ui::Color::Green;
+
+  auto r = Offscreen(540, 960);
+  Shot clipped = Capture(*r, world, "mask_on");
+  EXPECT_EQ(clipped.At(150, 250), (Pixel{255, 0, 0, 255})) << "the mask's own image";
+  EXPECT_EQ(clipped.At(150, 350), (Pixel{0, 255, 0, 255})) << "the child inside the mask";
+  EXPECT_EQ(clipped.At(50, 350), (Pixel{0, 0, 0, 255})) << "the child cut at the mask's side";
+  EXPECT_EQ(clipped.At(150, 450), (Pixel{0, 0, 0, 255})) << "and below it";
+
+  mask.showMaskGraphic = false;
+  Shot open = Capture(*r, world, "mask_off");
+  EXPECT_EQ(open.At(150, 250), (Pixel{0, 0, 0, 255})) << "no mask graphic";
+  EXPECT_EQ(open.At(50, 350), (Pixel{0, 255, 0, 255})) << "the child reaches past the edge";
+  EXPECT_EQ(open.At(150, 450), (Pixel{0, 255, 0, 255}));
 }
 
 TEST(OffscreenRenderer, TextDrawsInsideItsRect) {

@@ -13,6 +13,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/mask.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -158,10 +159,20 @@ void Renderer::Draw(const engine::World& world) {
   std::vector<std::pair<const ui::Dropdown*, const ui::RectTransform*>> openLists;
   ui::ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     const auto* rt = o.GetComponent<ui::RectTransform>();
+    // Masks above the object narrow the canvas clip for what it draws.
+    SDL_Rect objectClip = clip;
+    if (auto masked = ui::ClipRectOf(o)) {
+      ui::Rect r = ui::Intersect(view.ToWindow(*masked), area);
+      SDL_Rect m{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                 static_cast<int>(std::ceil(r.x + r.width) - std::floor(r.x)),
+                 static_cast<int>(std::ceil(r.y + r.height) - std::floor(r.y))};
+      if (!SDL_IntersectRect(&clip, &m, &objectClip)) return;
+    }
+    SDL_RenderSetClipRect(renderer_, &objectClip);
     for (auto& c : o.components()) {
       if (!c->IsAlive()) continue;
       if (auto* image = dynamic_cast<const ui::Image*>(c.get()); image && rt) {
-        DrawImage(*image, *rt, view);
+        if (ui::DrawsOwnImage(o)) DrawImage(*image, *rt, view);
       } else if (auto* text = dynamic_cast<const ui::Text*>(c.get()); text && rt) {
         DrawText(*text, *rt, view);
       } else if (auto* fx = dynamic_cast<const ui::ParticleEffect*>(c.get())) {
@@ -176,6 +187,7 @@ void Renderer::Draw(const engine::World& world) {
       }
     }
   });
+  SDL_RenderSetClipRect(renderer_, &clip);
   for (auto& [dropdown, rt] : openLists) DrawDropdownList(*dropdown, *rt, view);
   SDL_RenderSetClipRect(renderer_, nullptr);
   DropUnused();

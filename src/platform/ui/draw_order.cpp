@@ -1,6 +1,7 @@
 #include "platform/ui/draw_order.h"
 
 #include "platform/ui/image.h"
+#include "platform/ui/mask.h"
 #include "platform/ui/rect_transform.h"
 
 namespace ui {
@@ -33,11 +34,17 @@ void ForEachInDrawOrder(const engine::World& world,
   }
 }
 
+bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvasPoint) {
+  if (!rt.CanvasRect().Contains(canvasPoint)) return false;
+  auto clip = ClipRectOf(o);
+  return !clip || clip->Contains(canvasPoint);
+}
+
 Button* HitTest(const engine::World& world, Vec2 canvasPoint) {
   engine::GameObject* top = nullptr;
   ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     auto* rt = o.GetComponent<RectTransform>();
-    if (rt && IsRaycastTarget(o) && rt->CanvasRect().Contains(canvasPoint)) top = &o;
+    if (rt && IsRaycastTarget(o) && Touchable(o, *rt, canvasPoint)) top = &o;
   });
   for (engine::GameObject* o = top; o; o = o->parent()) {
     if (auto* button = o->GetComponent<Button>()) {

@@ -14,6 +14,11 @@ namespace ui {
 void ForEachInDrawOrder(const engine::World& world,
                         const std::function<void(engine::GameObject&)>& visit);
 
+class RectTransform;
+
+// Whether the point lies on the object's rect and inside every mask that clips it.
+bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvasPoint);
+
 // The button that owns the topmost raycast target (a raycast Image or a Button) under the
 // point, or nullptr when that target belongs to no interactable, active button: an overlay
 // image then blocks everything below it.

@@ -1,10 +1,13 @@
 #include "platform/ui/pointer_input.h"
 
+#include <cmath>
+
 #include "platform/ui/button.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/page_scroller.h"
 #include "platform/ui/rect_transform.h"
 
 namespace ui {
@@ -13,7 +16,7 @@ namespace {
 
 bool CatchesPointer(const engine::GameObject& o) {
   if (o.GetComponent<Slider>() || o.GetComponent<InputField>() || o.GetComponent<Dropdown>() ||
-      o.GetComponent<Button>()) {
+      o.GetComponent<Button>() || o.GetComponent<PageScroller>()) {
     return true;
   }
   const auto* image = o.GetComponent<Image>();
@@ -25,7 +28,7 @@ engine::GameObject* TopmostAt(const engine::World& world, Vec2 p) {
   engine::GameObject* top = nullptr;
   ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     const auto* rt = o.GetComponent<RectTransform>();
-    if (rt && CatchesPointer(o) && rt->CanvasRect().Contains(p)) top = &o;
+    if (rt && CatchesPointer(o) && Touchable(o, *rt, p)) top = &o;
   });
   return top;
 }
@@ -45,8 +48,20 @@ bool PointerInput::Down(Vec2 p) {
   if (Dropdown* open = OpenDropdown(world_)) return open->PointerDown(p);
 
   InputField* focused = InputField::Focused();
+  engine::GameObject* top = TopmostAt(world_, p);
+  // A press on a scroller's page waits: moving makes it a swipe, releasing a tap.
+  for (engine::GameObject* o = top; o; o = o->parent()) {
+    auto* scroller = o->GetComponent<PageScroller>();
+    if (!scroller) continue;
+    if (!scroller->PointerDown(p)) break;
+    if (focused) focused->Unfocus();
+    swiped_ = scroller;
+    pressPoint_ = p;
+    swiping_ = false;
+    return true;
+  }
   // A press on a child (a slider's handle, a field's label) belongs to the widget above it.
-  for (engine::GameObject* o = TopmostAt(world_, p); o; o = o->parent()) {
+  for (engine::GameObject* o = top; o; o = o->parent()) {
     if (auto* slider = o->GetComponent<Slider>()) {
       if (focused) focused->Unfocus();
       if (!slider->PointerDown(p)) return false;
@@ -68,10 +83,26 @@ bool PointerInput::Down(Vec2 p) {
 }
 
 void PointerInput::Move(Vec2 p) {
+  if (PageScroller* scroller = swiped_.Get()) {
+    if (!swiping_ && std::abs(p.x - pressPoint_.x) >= kSwipeStart) swiping_ = true;
+    if (swiping_) scroller->PointerDrag(p);
+    return;
+  }
   if (Slider* slider = dragged_.Get()) slider->PointerDrag(p);
 }
 
 void PointerInput::Up(Vec2 p) {
+  if (PageScroller* scroller = swiped_.Get()) {
+    swiped_ = nullptr;
+    if (swiping_) {
+      scroller->PointerUp(p);
+    } else {
+      scroller->PointerCancel();
+      ClickAt(world_, pressPoint_);
+    }
+    swiping_ = false;
+    return;
+  }
   if (Slider* slider = dragged_.Get()) {
     slider->PointerDrag(p);
     slider->PointerUp();

@@ -1,6 +1,7 @@
 // Routes a pointer (mouse or finger) and typed text to the widgets: an open dropdown list takes
 // the next press, a press on a slider drags it until release, a press on an input field
-// focuses it, and every other press clicks the topmost button as before.
+// focuses it, a press on a page scroller's pages becomes a swipe once it moves (else a tap on
+// release), and every other press clicks the topmost button.
 #pragma once
 
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/world.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/page_scroller.h"
 #include "platform/ui/slider.h"
 
 namespace ui {
@@ -30,7 +32,13 @@ class PointerInput {
 
  private:
   engine::World& world_;
+  // How far a press on a scroller's pages travels before it is a swipe, not a tap.
+  static constexpr float kSwipeStart = 24;
+
   engine::Handle<Slider> dragged_;
+  engine::Handle<PageScroller> swiped_;
+  Vec2 pressPoint_;
+  bool swiping_ = false;
 };
 
 }  // namespace ui
