@@ -11,26 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_dir.h"
+
 namespace device {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tp-keys-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 mode_t ModeOf(const fs::path& path) {
   struct stat st {};

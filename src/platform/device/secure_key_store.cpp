@@ -7,11 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/device/free_path.h"
 
 namespace device {
 
@@ -48,15 +49,6 @@ class Fd {
  private:
   int fd_;
 };
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
 
 void SyncFolder(const fs::path& dir) {
   Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -118,16 +110,12 @@ bool SecureKeyStore::ReadKey() {
     return true;
   }
   // A key cut short by a crash, or anything else: keep it for inspection, never delete it.
-  std::string target = file_.string() + ".corrupt-" + Timestamp();
-  std::error_code ec;
-  for (int n = 1; fs::exists(target, ec); ++n) {
-    target = file_.string() + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
-  }
+  fs::path target = MovedAsidePath(file_);
   if (::rename(file_.c_str(), target.c_str()) != 0)
     Fail("cannot move bad device key", file_, errno);
   if (log_) {
     log_("device key '" + file_.string() + "' was unusable (" + std::to_string(st.st_size) +
-         " bytes); moved it to '" + target + "' and made a new key");
+         " bytes); moved it to '" + target.string() + "' and made a new key");
   }
   return false;
 }

@@ -3,9 +3,10 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/device/free_path.h"
 
 namespace device {
 
@@ -65,15 +66,6 @@ StmtPtr Prepare(sqlite3* db, const char* sql) {
   int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
   if (rc != SQLITE_OK) throw ErrorOf(db, rc);
   return StmtPtr(raw);
-}
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
 }
 
 // Resets a statement when the scope ends, so it never holds a read lock or stale bindings.
@@ -169,12 +161,10 @@ void SqlitePreferences::Log(std::string line) const {
 
 void SqlitePreferences::MoveAside(const std::string& reason) {
   db_.reset();
-  std::string base = file_.string() + ".corrupt-" + Timestamp();
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 1; fs::exists(target, ec) || ec; ++n) target = base + "-" + std::to_string(n);
   // The journal and its index belong to the broken file: left behind, they would be replayed
   // into the fresh store.
+  std::string target = MovedAsidePath(file_, {"-wal", "-shm"}).string();
+  std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) {
     fs::path from = file_.string() + suffix;
     if (!fs::exists(from, ec)) continue;

@@ -1,0 +1,61 @@
+#include "platform/device/free_path.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace device {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Past this many taken names something is wrong with the folder, not merely busy.
+constexpr int kMaxAttempts = 100000;
+
+bool Taken(const fs::path& path) {
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(path, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    throw std::runtime_error("cannot look for a free name at '" + path.string() +
+                             "': " + ec.message());
+  }
+  return status.type() != fs::file_type::not_found;
+}
+
+}  // namespace
+
+std::string FileTimestamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+fs::path FirstFreePath(const fs::path& folder, std::string_view stem, std::string_view ext,
+                       std::initializer_list<std::string_view> companions) {
+  for (int n = 0; n < kMaxAttempts; ++n) {
+    std::string name(stem);
+    if (n > 0) name += " (" + std::to_string(n) + ")";
+    name += ext;
+    fs::path candidate = folder / name;
+    bool free = !Taken(candidate);
+    for (std::string_view companion : companions) {
+      free = free && !Taken(folder / (name + std::string(companion)));
+    }
+    if (free) return candidate;
+  }
+  throw std::runtime_error("no free name for '" + std::string(stem) + std::string(ext) + "' in '" +
+                           folder.string() + "'");
+}
+
+fs::path FirstFreePath(const fs::path& wanted) {
+  return FirstFreePath(wanted.parent_path(), wanted.stem().string(), wanted.extension().string());
+}
+
+fs::path MovedAsidePath(const fs::path& file, std::initializer_list<std::string_view> companions) {
+  return FirstFreePath(file.parent_path(), file.filename().string() + ".corrupt-" + FileTimestamp(),
+                       "", companions);
+}
+
+}  // namespace device
