@@ -156,11 +156,15 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
   }
   if (n == "expect") {
     if (a.empty())
-      return "usage: expect active|flag|text|color|fill|listeners|page|pref|trace|no-trace ...";
+      return "usage: expect active|visible|flag|text|color|fill|listeners|page|pref|trace|no-trace "
+             "...";
     const std::string& what = a[0];
     auto isBool = [](const std::string& s) { return s == "true" || s == "false"; };
     if (what == "active") {
       return a.size() == 3 && isBool(a[2]) ? "" : "usage: expect active NAME true|false";
+    }
+    if (what == "visible") {
+      return a.size() == 3 && isBool(a[2]) ? "" : "usage: expect visible NAME true|false";
     }
     if (what == "flag") {
       return a.size() == 4 && isBool(a[3]) ? "" : "usage: expect flag NAME FLAG true|false";
@@ -248,7 +252,7 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
       "wait",        "frames",        "timescale",       "call",        "tap",
       "screenshot",  "expect active", "expect flag",     "expect text", "expect color",
       "expect fill", "expect trace",  "expect no-trace", "key",         "expect listeners",
-      "expect page"};
+      "expect page", "expect visible"};
   while (std::getline(in, text)) {
     ++number;
     std::vector<std::string> words;

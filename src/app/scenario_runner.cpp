@@ -20,6 +20,9 @@ namespace app {
 
 namespace {
 
+// What a child still reads easily: most of the way faded in.
+constexpr float kVisibleAlpha = 0.9f;
+
 // The phone's keys are the objects the shell's key fields name.
 std::string KeyName(const std::string& side) {
   return side == "left" ? "leftButton" : "rightButton";
@@ -183,6 +186,17 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     if (object->activeInHierarchy() == want) return StepResult::Pass();
     return StepResult::Fail(expected + " " + a[2] + ", found " + Show(object->activeInHierarchy()));
   }
+  if (what == "visible") {
+    // Seen, not merely active: a screen faded out by its animation is active yet invisible.
+    auto* rect = object->GetComponent<ui::RectTransform>();
+    float alpha = rect ? rect->EffectiveAlpha() : 1;
+    bool seen = object->activeInHierarchy() && alpha >= kVisibleAlpha;
+    if (seen == (a[2] == "true")) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " +
+                            (object->activeInHierarchy()
+                                 ? "active at opacity " + std::to_string(alpha)
+                                 : std::string("inactive")));
+  }
   if (what == "flag") {
     auto* animator = object->GetComponent<ui::Animator>();
     if (!animator) return StepResult::Fail(expected + ", found no animation state machine on it");
@@ -193,8 +207,10 @@ StepResult ScenarioRunner::Expect(const Command& c) {
   if (what == "text") {
     // A label's text, or an input field's text as typed (never its mask).
     const std::string* shown = nullptr;
-    if (auto* label = object->GetComponent<ui::Text>()) shown = &label->text;
-    else if (auto* field = object->GetComponent<ui::InputField>()) shown = &field->text();
+    if (auto* label = object->GetComponent<ui::Text>())
+      shown = &label->text;
+    else if (auto* field = object->GetComponent<ui::InputField>())
+      shown = &field->text();
     if (!shown) return StepResult::Fail(expected + ", found no text label or input field on it");
     if (*shown == a[2]) return StepResult::Pass();
     return StepResult::Fail(expected + " \"" + a[2] + "\", found \"" + *shown + "\"");

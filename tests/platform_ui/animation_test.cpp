@@ -92,7 +92,7 @@ TEST(FlagTweens, LaterSetReplacesRunningTweenAndZeroDurationIsImmediate) {
   EXPECT_FLOAT_EQ(w.rt.alpha, 1);
 }
 
-TEST(FlagTweens, DeactivationSnapsToEndAndFlagsSurvive) {
+TEST(FlagTweens, DeactivationSnapsToEndAndFlagsSurviveUntilReactivation) {
   AnimWorld w;
   w.animator.animations = {{"open", {TweenKind::Scale, {0, 0}, {1, 1}, 1.0f}, {}}};
   w.animator.SetBool("open", true);
@@ -104,9 +104,70 @@ TEST(FlagTweens, DeactivationSnapsToEndAndFlagsSurvive) {
   w.animator.SetBool("open", true);  // while inactive: the end state, no tween left running
   EXPECT_FLOAT_EQ(w.rt.scale.x, 1);
   EXPECT_FALSE(w.animator.IsAnimating());
+}
+
+// Activated again, the state machine restarts: initial flags, the scene's layout, and a way
+// out only from where a way in has led.
+TEST(FlagTweens, ReactivationRestartsTheStateMachine) {
+  AnimWorld w;
+  w.rt.alpha = 0.8f;  // the scene's layout
+  w.rt.slide = {0, 7};
+  w.animator.startTrue = {"shown"};
+  w.animator.animations = {
+      {"in", {TweenKind::Fade, {0, 0}, {1, 0}, 0.5f}, {TweenKind::Fade, {1, 0}, {0, 0}, 0.5f}},
+      {"shown", {}, {TweenKind::Scale, {1, 1}, {0.5f, 0.5f}, 0.5f}}};
+  w.animator.SetBool("in", true);
+  w.animator.SetBool("shown", false);
+  w.animator.SetBool("in", false);
+  Frames(w.world, 10);
+  ASSERT_FLOAT_EQ(w.rt.alpha, 0);
+  ASSERT_FLOAT_EQ(w.rt.scale.x, 0.5f);
+
+  w.panel.SetActive(false);
   w.panel.SetActive(true);
-  Frames(w.world, 1);
+  EXPECT_FLOAT_EQ(w.rt.alpha, 0.8f) << "shown as laid out, not as the way out left it";
   EXPECT_FLOAT_EQ(w.rt.scale.x, 1);
+  EXPECT_FLOAT_EQ(w.rt.slide.y, 7) << "a property no animation drives is left alone";
+  EXPECT_FALSE(w.animator.GetBool("in"));
+  EXPECT_TRUE(w.animator.GetBool("shown")) << "a flag that starts true is true again";
+
+  // False from the entry state: traced, read as false, nothing plays.
+  w.world.trace().KeepLines(true);
+  w.animator.SetBool("in", false);
+  Frames(w.world, 10);
+  EXPECT_FLOAT_EQ(w.rt.alpha, 0.8f);
+  EXPECT_FALSE(w.animator.GetBool("in"));
+  EXPECT_EQ(w.world.trace().Lines().back().detail, "panel in false");
+  // A flag that starts true leads out of the entry state.
+  w.animator.SetBool("shown", false);
+  Frames(w.world, 10);
+  EXPECT_FLOAT_EQ(w.rt.scale.x, 0.5f);
+
+  // A second false while the way out plays does not start it again from the top.
+  w.animator.SetBool("in", true);
+  Frames(w.world, 10);
+  w.animator.SetBool("in", false);
+  Frames(w.world, 2);
+  float midway = w.rt.alpha;
+  w.animator.SetBool("in", false);
+  EXPECT_FLOAT_EQ(w.rt.alpha, midway);
+  Frames(w.world, 3);
+  EXPECT_FLOAT_EQ(w.rt.alpha, 0);
+}
+
+// A flag set while the object has never been shown does not become its layout.
+TEST(FlagTweens, LayoutIsTheSceneValueEvenWhenSetBeforeFirstShown) {
+  engine::World world{TenthClock()};
+  engine::GameObject& panel = world.CreateRoot("panel");
+  panel.SetActive(false);
+  auto& rt = panel.AddComponent<RectTransform>();
+  auto& animator = panel.AddComponent<Animator>();
+  animator.animations = {{"in", {TweenKind::Fade, {0, 0}, {0.3f, 0}, 0.5f}, {}}};
+  animator.SetBool("in", true);
+  EXPECT_FLOAT_EQ(rt.alpha, 0.3f);
+  panel.SetActive(true);
+  EXPECT_FLOAT_EQ(rt.alpha, 1);
+  EXPECT_FALSE(animator.GetBool("in"));
 }
 
 TEST(FlagTweens, EverySetIsTraced) {

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Shell, ShellScenario,
                                            "shell_boot_time_scale_zero.scn",
                                            "shell_boot_offline.scn", "shell_warning_overlay.scn",
                                            "shell_keys.scn", "shell_fast_presses.scn",
-                                           "shell_status_bar.scn", "shell_pops.scn"),
+                                           "shell_status_bar.scn", "shell_pops.scn",
+                                           "shell_close_back_to_grid.scn"),
                          [](const auto& info) {
                            std::string name = fs::path(info.param).stem().string();
                            std::string out;

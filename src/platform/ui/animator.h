@@ -1,9 +1,11 @@
 // Named boolean flags that drive the scene's animations: setting a flag starts the tween the
 // scene gives for that value on the object's RectTransform, replacing one still running.
+// Like a state machine, it restarts whenever its object is activated again.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,10 @@ class Animator : public engine::Component, public engine::Ticker {
   ~Animator() override;
 
   // Traces "flag OBJECT FLAG true|false" on every call, changed or not. Starts every tween the
-  // animations give for the flag's new value, together, replacing the running ones. On an
-  // inactive object their end state applies at once: the last intent shows when it reappears.
+  // animations give for the flag's new value, together, replacing the running ones. False
+  // plays its tweens only while the flag reads true: the way out starts from the state the
+  // way in led to, never from the entry state. On an inactive object the end state applies at
+  // once, and is undone when the object is activated again (see OnEnable).
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
   bool IsAnimating() const { return player_.running(); }
@@ -43,11 +47,25 @@ class Animator : public engine::Component, public engine::Ticker {
   void Tick(const engine::Time& time) override;
 
  protected:
+  // Activated again: every flag goes back to its initial value and the transform to the
+  // scene's layout (the entry state) until a flag changes. Without this, a screen that was
+  // animated out and later simply activated again would stay invisible.
+  void OnEnable() override;
   void OnDisable() override;
   bool WantsFrame() const override { return false; }
 
  private:
+  // The scene's values of the properties the animations drive, taken before any tween.
+  struct Layout {
+    float alpha;
+    Vec2 scale;
+    Vec2 slide;
+  };
+  void KeepLayout();
+  void RestoreLayout();
+
   std::map<std::string, bool, std::less<>> flags_;
+  std::optional<Layout> layout_;
   TweenPlayer player_;
   engine::TickerLink ticking_{*this};
   // A play started inside the advance phase first moves on the next frame, not this one.
