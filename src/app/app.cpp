@@ -19,9 +19,15 @@ constexpr int kShotWidth = 540;
 constexpr int kShotHeight = 960;
 }  // namespace
 
-// Each scene's files, one per subsystem that has objects in it.
+// Each scene's files: one per subsystem that has objects in it, and in the phone scene one per
+// screen, each drawn over the ones before it.
 std::map<int, std::vector<std::string>> App::SceneFiles() {
-  return {{0, {"scenes/boot.json", "scenes/ads.json"}}, {1, {"scenes/phone.json"}}};
+  return {{0, {"scenes/boot.json", "scenes/ads.json"}},
+          {1,
+           {
+               "scenes/phone.json",
+               "scenes/phone_settings.json",
+           }}};
 }
 
 App::App(Options options) : options_(std::move(options)) {}

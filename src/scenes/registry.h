@@ -25,6 +25,16 @@
 
 namespace scenes {
 
+// Picks one form of an overloaded member function by its parameter types, without a cast:
+//   .Op("ClickClip", Params<Clip>::Of(&SoundManager::Click))
+template <class... P>
+struct Params {
+  template <class R, class C>
+  static constexpr auto Of(R (C::*fn)(P...)) {
+    return fn;
+  }
+};
+
 struct Operation {
   std::string name;  // "Type.Op"
   std::vector<const ValueType*> params;
@@ -58,6 +68,7 @@ class Registry {
     template <class M, class C>
     ComponentBuilder& Field(std::string name, M C::*member) {
       static_assert(std::is_base_of_v<C, T>);
+      RefuseTwice(type_.fields.contains(name), "field", name);
       type_.fields[std::move(name)] =
           FieldInfo{&registry_.TypeOf<M>(), [member](engine::Component& c, std::any& v) {
                       static_cast<T&>(c).*member = std::any_cast<M>(std::move(v));
@@ -67,6 +78,7 @@ class Registry {
     template <class R, class C, class... P>
     ComponentBuilder& Op(std::string name, R (C::*fn)(P...)) {
       static_assert(std::is_base_of_v<C, T>);
+      RefuseTwice(type_.ops.contains(name), "operation", name);
       Operation op{type_.name + "." + name, {&registry_.TypeOf<std::decay_t<P>>()...}, {}};
       op.call = [fn](engine::Component& c, std::vector<std::any>& args) {
         CallWith(static_cast<T&>(c), fn, args, std::index_sequence_for<P...>{});
@@ -76,6 +88,13 @@ class Registry {
     }
 
    private:
+    // Two registrations under one name would silently replace the first.
+    void RefuseTwice(bool taken, const char* what, const std::string& name) const {
+      if (taken) {
+        throw std::logic_error("registry: " + std::string(what) + " " + type_.name + "." + name +
+                               " registered twice");
+      }
+    }
     template <class R, class C, class... P, size_t... I>
     static void CallWith(T& target, R (C::*fn)(P...), std::vector<std::any>& args,
                          std::index_sequence<I...>) {

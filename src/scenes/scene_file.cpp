@@ -1,5 +1,6 @@
 #include "scenes/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -103,18 +104,7 @@ class Checker {
         for (size_t c = 0; c < o["components"].size(); ++c) {
           const Json& comp = o["components"][c];
           std::string cat = at + "/components/" + std::to_string(c);
-          const ComponentType* type = ctx_.registry.FindComponent(comp["type"].get<std::string>());
-          for (auto& [key, value] : comp.items()) {
-            if (key == "type") continue;
-            auto field = type->fields.find(key);
-            if (field == type->fields.end()) {
-              Throw(cat + "/" + Escape(key), "unknown field '" + key + "' of " + type->name);
-            }
-            ctx_.where = cat + "/" + Escape(key);
-            if (auto problem = field->second.type->check(value, ctx_)) {
-              Throw(cat + "/" + Escape(key) + problem->where, problem->what);
-            }
-          }
+          CheckComponentFields(comp, cat, {"type"});
         }
       }
       progress(0.2f + 0.3f * float(++done) / float(total ? total : 1));
@@ -123,19 +113,78 @@ class Checker {
     }
   }
 
+  // An "extend" entry: fields set on a component that an object of this scene already has.
+  void CheckExtends(const Json& list) {
+    if (!list.is_array()) Throw("/extend", "expected a list of {\"object\": ..., \"type\": ...}");
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::string at = "/extend/" + std::to_string(i);
+      const Json& e = list[i];
+      if (!e.is_object() || !e.contains("object") || !e["object"].is_string() ||
+          !e.contains("type") || !e["type"].is_string()) {
+        Throw(at, "expected {\"object\": \"/Path\", \"type\": \"ComponentType\", ...}");
+      }
+      const auto& path = e["object"].get_ref<const std::string&>();
+      const auto& type = e["type"].get_ref<const std::string&>();
+      auto types = ctx_.typesAt.find(path);
+      if (types == ctx_.typesAt.end()) Throw(at + "/object", "no object at path '" + path + "'");
+      if (std::find(types->second.begin(), types->second.end(), type) == types->second.end()) {
+        Throw(at + "/type", "the object at '" + path + "' has no component " + type);
+      }
+    }
+  }
+
+  void CheckExtendFields(const Json& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      CheckComponentFields(list[i], "/extend/" + std::to_string(i), {"type", "object"});
+    }
+  }
+
  private:
+  void CheckComponentFields(const Json& comp, const std::string& cat,
+                            std::initializer_list<const char*> reserved) {
+    const ComponentType* type = ctx_.registry.FindComponent(comp["type"].get<std::string>());
+    for (auto& [key, value] : comp.items()) {
+      if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
+      auto field = type->fields.find(key);
+      if (field == type->fields.end()) {
+        Throw(cat + "/" + Escape(key), "unknown field '" + key + "' of " + type->name);
+      }
+      ctx_.where = cat + "/" + Escape(key);
+      if (auto problem = field->second.type->check(value, ctx_)) {
+        Throw(cat + "/" + Escape(key) + problem->where, problem->what);
+      }
+    }
+  }
+
   const std::string& file_;
   PrepareContext& ctx_;
 };
 
-class PreparedFile : public engine::PreparedScene {
+// One file of a scene, parsed and checked.
+struct ParsedFile {
+  std::string file;  // as messages name it
+  Json doc;
+  std::string parent;  // where its objects go: "" for roots, else an earlier file's object
+  std::shared_ptr<AssetStore> assets;
+};
+
+// The files of one scene, built in order into one tree: objects first, then every field, so a
+// reference may name an object of any file.
+class PreparedFiles : public engine::PreparedScene {
  public:
-  PreparedFile(const Registry& registry, Json doc, std::shared_ptr<AssetStore> assets)
-      : registry_(registry), doc_(std::move(doc)), assets_(std::move(assets)) {}
+  PreparedFiles(const Registry& registry, std::vector<ParsedFile> files)
+      : registry_(registry), files_(std::move(files)) {}
 
   void Build(engine::World& world, int sceneIndex) override {
-    BuildContext ctx{world, *assets_, {}};
-    std::vector<std::pair<engine::Component*, const Json*>> pending;
+    if (auto* index = world.services().Find<AssetIndex>()) index->Forget(sceneIndex);
+    BuildContext ctx{world, *files_.front().assets, {}};
+    struct Pending {
+      engine::Component* component;
+      const Json* json;
+      const AssetStore* assets;
+    };
+    std::vector<Pending> pending;
+    const AssetStore* assets = nullptr;
     std::function<void(const Json&, engine::GameObject*, const std::string&)> create =
         [&](const Json& list, engine::GameObject* parent, const std::string& parentPath) {
           for (auto& o : list) {
@@ -150,70 +199,54 @@ class PreparedFile : public engine::PreparedScene {
               for (auto& comp : o["components"]) {
                 const ComponentType* type =
                     registry_.FindComponent(comp["type"].get<std::string>());
-                pending.emplace_back(&type->add(object), &comp);
+                pending.push_back({&type->add(object), &comp, assets});
               }
             }
             if (o.contains("children")) create(o["children"], &object, path);
           }
         };
-    create(doc_["objects"], nullptr, "");
-    // Fields after every object exists, so references resolve.
-    for (auto& [component, json] : pending) {
-      const ComponentType* type = registry_.FindComponent((*json)["type"].get<std::string>());
-      for (auto& [key, value] : json->items()) {
-        if (key == "type") continue;
-        auto& field = type->fields.at(key);
-        std::any made = field.type->make(value, ctx);
-        field.set(*component, made);
+    for (auto& f : files_) {
+      engine::GameObject* parent = f.parent.empty() ? nullptr : ctx.objects.at(f.parent);
+      assets = f.assets.get();
+      create(f.doc["objects"], parent, f.parent);
+    }
+    for (auto& f : files_) {
+      if (!f.doc.contains("extend")) continue;
+      for (auto& e : f.doc["extend"]) {
+        engine::GameObject* object = ctx.objects.at(e["object"].get<std::string>());
+        const ComponentType* type = registry_.FindComponent(e["type"].get<std::string>());
+        for (auto& c : object->components()) {
+          if (type->isInstance(*c)) {
+            pending.push_back({c.get(), &e, f.assets.get()});
+            break;
+          }
+        }
       }
     }
+    // Fields after every object exists, so references resolve.
+    for (auto& p : pending) {
+      BuildContext fileCtx{world, *p.assets, {}};
+      fileCtx.objects.swap(ctx.objects);
+      const ComponentType* type = registry_.FindComponent((*p.json)["type"].get<std::string>());
+      for (auto& [key, value] : p.json->items()) {
+        if (key == "type" || key == "object") continue;
+        auto& field = type->fields.at(key);
+        std::any made = field.type->make(value, fileCtx);
+        field.set(*p.component, made);
+      }
+      fileCtx.objects.swap(ctx.objects);
+    }
     if (!world.services().Find<AssetIndex>()) world.services().Own(std::make_shared<AssetIndex>());
-    world.services().Get<AssetIndex>().Add(sceneIndex, assets_);
+    for (auto& f : files_) world.services().Get<AssetIndex>().Add(sceneIndex, f.assets);
   }
 
  private:
   const Registry& registry_;
-  Json doc_;
-  std::shared_ptr<AssetStore> assets_;
+  std::vector<ParsedFile> files_;
 };
 
-}  // namespace
-
-// The files of one scene, built one after the other.
-class PreparedFiles : public engine::PreparedScene {
- public:
-  explicit PreparedFiles(std::vector<std::unique_ptr<engine::PreparedScene>> parts)
-      : parts_(std::move(parts)) {}
-  void Build(engine::World& world, int sceneIndex) override {
-    if (auto* index = world.services().Find<AssetIndex>()) index->Forget(sceneIndex);
-    for (auto& part : parts_) part->Build(world, sceneIndex);
-  }
-
- private:
-  std::vector<std::unique_ptr<engine::PreparedScene>> parts_;
-};
-
-SceneFileSource::SceneFileSource(const Registry& registry, std::filesystem::path assetsRoot,
-                                 std::map<int, std::vector<std::string>> files)
-    : registry_(registry), root_(std::move(assetsRoot)), files_(std::move(files)) {}
-
-std::unique_ptr<engine::PreparedScene> SceneFileSource::Prepare(
-    int sceneIndex, const std::function<void(float)>& progress) {
-  auto it = files_.find(sceneIndex);
-  if (it == files_.end())
-    throw SceneError("scene " + std::to_string(sceneIndex) + ": no such scene");
-  std::vector<std::unique_ptr<engine::PreparedScene>> parts;
-  const auto& files = it->second;
-  for (size_t i = 0; i < files.size(); ++i) {
-    parts.push_back(
-        PrepareFile(files[i], [&](float f) { progress((float(i) + f) / float(files.size())); }));
-  }
-  return std::make_unique<PreparedFiles>(std::move(parts));
-}
-
-std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(
-    const std::string& relPath, const std::function<void(float)>& progress) {
-  std::string file = (root_ / relPath).string();
+ParsedFile Parse(const std::filesystem::path& root, const std::string& relPath) {
+  std::string file = (root / relPath).string();
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(file + ": cannot read the scene file");
   std::stringstream buffer;
@@ -229,23 +262,69 @@ std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(
                      LineAndColumn(text, e.byte ? e.byte - 1 : 0) +
                      (colon == std::string::npos ? "" : ":" + what.substr(colon + 6)));
   }
-  progress(0.2f);
-  auto assets = std::make_shared<AssetStore>(root_);
-  PrepareContext ctx{registry_, *assets, {}, {}, {}};
-  Checker checker(file, ctx);
-  if (!doc.is_object() || !doc.contains("objects")) {
-    checker.Throw("", "expected {\"objects\": [...]}");
-  }
-  for (auto& [key, v] : doc.items()) {
-    if (key != "objects") checker.Throw("/" + Escape(key), "unknown key of a scene file");
-  }
+  return ParsedFile{file, std::move(doc), {}, std::make_shared<AssetStore>(root)};
+}
+
+}  // namespace
+
+SceneFileSource::SceneFileSource(const Registry& registry, std::filesystem::path assetsRoot,
+                                 std::map<int, std::vector<std::string>> files)
+    : registry_(registry), root_(std::move(assetsRoot)), files_(std::move(files)) {}
+
+std::unique_ptr<engine::PreparedScene> SceneFileSource::Prepare(
+    int sceneIndex, const std::function<void(float)>& progress) {
+  auto it = files_.find(sceneIndex);
+  if (it == files_.end())
+    throw SceneError("scene " + std::to_string(sceneIndex) + ": no such scene");
+  return PrepareFiles(it->second, progress);
+}
+
+std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFile(
+    const std::string& relPath, const std::function<void(float)>& progress) {
+  return PrepareFiles({relPath}, progress);
+}
+
+std::unique_ptr<engine::PreparedScene> SceneFileSource::PrepareFiles(
+    const std::vector<std::string>& relPaths, const std::function<void(float)>& progress) {
+  AssetStore noAssets(root_);  // collecting names the objects only
+  PrepareContext names{registry_, noAssets, {}, {}, {}};
+  std::vector<ParsedFile> files;
   size_t count = 0;
-  checker.Collect(doc["objects"], "/objects", "", true, count);
+  // First every file's objects, so that fields of any file may refer to objects of any other.
+  for (size_t i = 0; i < relPaths.size(); ++i) {
+    ParsedFile f = Parse(root_, relPaths[i]);
+    Checker checker(f.file, names);
+    const Json& doc = f.doc;
+    if (!doc.is_object() || !doc.contains("objects")) {
+      checker.Throw("", "expected {\"objects\": [...]}");
+    }
+    for (auto& [key, v] : doc.items()) {
+      if (key != "objects" && key != "parent" && key != "extend") {
+        checker.Throw("/" + Escape(key), "unknown key of a scene file");
+      }
+    }
+    if (doc.contains("parent")) {
+      if (!doc["parent"].is_string() ||
+          !names.objectPaths.contains(doc["parent"].get<std::string>())) {
+        checker.Throw("/parent", "expected the path of an object of an earlier file of the scene");
+      }
+      f.parent = doc["parent"].get<std::string>();
+    }
+    checker.Collect(doc["objects"], "/objects", f.parent, f.parent.empty(), count);
+    if (doc.contains("extend")) checker.CheckExtends(doc["extend"]);
+    progress(0.2f * float(i + 1) / float(relPaths.size()));
+    files.push_back(std::move(f));
+  }
   size_t done = 0;
-  checker.CheckFields(doc["objects"], "/objects", done, count, progress);
-  if (auto failure = assets->DecodeRequested()) checker.Throw(failure->first, failure->second);
+  for (auto& f : files) {
+    PrepareContext ctx{registry_, *f.assets, names.objectPaths, names.typesAt, {}};
+    Checker checker(f.file, ctx);
+    checker.CheckFields(f.doc["objects"], "/objects", done, count, progress);
+    if (f.doc.contains("extend")) checker.CheckExtendFields(f.doc["extend"]);
+    if (auto failure = f.assets->DecodeRequested()) checker.Throw(failure->first, failure->second);
+  }
   progress(1.0f);
-  return std::make_unique<PreparedFile>(registry_, std::move(doc), std::move(assets));
+  return std::make_unique<PreparedFiles>(registry_, std::move(files));
 }
 
 }  // namespace scenes

@@ -27,7 +27,11 @@ class SceneError : public std::runtime_error {
 class SceneFileSource : public engine::SceneSource {
  public:
   // files: scene index -> its files, relative to assetsRoot ("scenes/boot.json"). A scene of
-  // several files (one per subsystem) builds them in order; references stay within a file.
+  // several files (one per subsystem or screen) builds them in order into one tree, and a
+  // reference may name an object of any of its files. Besides "objects", a file may say
+  //   "parent": "/Phone/Screen"  its objects become children of an earlier file's object;
+  //   "extend": [{"object": "/Phone", "type": "T", "field": ...}]  sets fields of a component
+  //             that an object of the scene has already.
   SceneFileSource(const Registry& registry, std::filesystem::path assetsRoot,
                   std::map<int, std::vector<std::string>> files);
 
@@ -39,6 +43,9 @@ class SceneFileSource : public engine::SceneSource {
                                                      const std::function<void(float)>& progress);
 
  private:
+  std::unique_ptr<engine::PreparedScene> PrepareFiles(const std::vector<std::string>& relPaths,
+                                                      const std::function<void(float)>& progress);
+
   const Registry& registry_;
   std::filesystem::path root_;
   std::map<int, std::vector<std::string>> files_;

@@ -5,9 +5,6 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/panel_animator.h"
@@ -33,21 +30,20 @@ void RegisterSoundManager(Registry& r) {
       .Field("clickClip", &SoundManager::clickClip)
       .Field("effectClip", &SoundManager::effectClip)
       .Field("pupsClip", &SoundManager::pupsClip)
-      .Op("Click", static_cast<void (SoundManager::*)()>(&SoundManager::Click))
-      .Op("ClickClip", static_cast<void (SoundManager::*)(Clip)>(&SoundManager::Click))
-      .Op("ClickOneShot", static_cast<void (SoundManager::*)(Clip, float)>(&SoundManager::Click))
-      .Op("Effect", static_cast<void (SoundManager::*)()>(&SoundManager::Effect))
-      .Op("EffectClip", static_cast<void (SoundManager::*)(Clip)>(&SoundManager::Effect))
-      .Op("EffectOneShot", static_cast<void (SoundManager::*)(Clip, float)>(&SoundManager::Effect))
-      .Op("Backsound", static_cast<void (SoundManager::*)()>(&SoundManager::Backsound))
-      .Op("BacksoundClip", static_cast<void (SoundManager::*)(Clip)>(&SoundManager::Backsound));
+      .Op("Click", Params<>::Of(&SoundManager::Click))
+      .Op("ClickClip", Params<Clip>::Of(&SoundManager::Click))
+      .Op("ClickOneShot", Params<Clip, float>::Of(&SoundManager::Click))
+      .Op("Effect", Params<>::Of(&SoundManager::Effect))
+      .Op("EffectClip", Params<Clip>::Of(&SoundManager::Effect))
+      .Op("EffectOneShot", Params<Clip, float>::Of(&SoundManager::Effect))
+      .Op("Backsound", Params<>::Of(&SoundManager::Backsound))
+      .Op("BacksoundClip", Params<Clip>::Of(&SoundManager::Backsound));
 }
 
 void RegisterMainMenuController(Registry& r) {
   using C = MainMenuController;
-  // Fields of the app screens whose widget types exist are named here already, so their
-  // scenes can refer to them; a screen's operations join once the screen is built (the
-  // settings page is).
+  // The shell's own fields and operations; each app screen adds its own to this type in the
+  // registrations of its app.
   r.Component<C>("MainMenuController")
       .Field("home", &C::home)
       .Field("menu", &C::menu)
@@ -59,30 +55,7 @@ void RegisterMainMenuController(Registry& r) {
       .Field("jam", &C::jam)
       .Field("tanggal", &C::tanggal)
       .Field("fillBattery", &C::fillBattery)
-      .Field("panelVideoSelect", &C::panelVideoSelect)
-      .Field("panelVideoControl", &C::panelVideoControl)
-      .Field("panelVideoPause", &C::panelVideoPause)
-      .Field("panelVideoFinsih", &C::panelVideoFinsih)
-      .Field("panelVideoScreen", &C::panelVideoScreen)
-      .Field("videoScreenLayout", &C::videoScreenLayout)
-      .Field("videoLoadingAnim", &C::videoLoadingAnim)
-      .Field("webcam", &C::webcam)
-      .Field("speechRepeaterCore", &C::speechRepeaterCore)
-      .Field("panelSpeechRepeater", &C::panelSpeechRepeater)
-      .Field("statusSpeechImg", &C::statusSpeechImg)
-      .Field("panelSetting", &C::panelSetting)
-      .Field("btnScreenLock", &C::btnScreenLock)
-      .Field("btnCameraCheck", &C::btnCameraCheck)
-      .Field("btnMicCheck", &C::btnMicCheck)
-      .Field("btnStorageCheck", &C::btnStorageCheck)
-      .Field("screenlockSpriteCheck", &C::screenlockSpriteCheck)
       .Field("audioSources", &C::audioSources)
-      .Field("inputName", &C::inputName)
-      .Field("inputPassword", &C::inputPassword)
-      .Field("sliderVolume", &C::sliderVolume)
-      .Field("vidQuality", &C::vidQuality)
-      .Field("panelGame", &C::panelGame)
-      .Field("panelMusicPlayer", &C::panelMusicPlayer)
       .Op("ShowMenu", &C::ShowMenu)
       .Op("ShowHome", &C::ShowHome)
       .Op("ShowApps", &C::ShowApps)
@@ -90,20 +63,19 @@ void RegisterMainMenuController(Registry& r) {
       .Op("QuitGame", &C::QuitGame)
       .Op("SetActiv", &C::SetActiv)
       .Op("SetAnimatorPanel", &C::SetAnimatorPanel)
-      .Op("PlayPupSound", &C::PlayPupSound)
+      .Op("PlayPupSound", &C::PlayPupSound);
+  // The settings page.
+  r.Component<C>("MainMenuController")
+      .Field("panelSetting", &C::panelSetting)
+      .Field("btnScreenLock", &C::btnScreenLock)
+      .Field("btnCameraCheck", &C::btnCameraCheck)
+      .Field("btnMicCheck", &C::btnMicCheck)
+      .Field("btnStorageCheck", &C::btnStorageCheck)
+      .Field("screenlockSpriteCheck", &C::screenlockSpriteCheck)
       .Field("inputName", &C::inputName)
       .Field("inputPassword", &C::inputPassword)
       .Field("sliderVolume", &C::sliderVolume)
       .Field("vidQuality", &C::vidQuality)
-      .Op("ShowSettingPanel", &C::ShowSettingPanel)
-      .Op("CloseSettingPanel", &C::CloseSettingPanel)
-      .Op("PermissionCheck", &C::PermissionCheck)
-      .Op("RequestPermission", &C::RequestPermission)
-      .Op("SetVolume", &C::SetVolume)
-      .Op("SetScreenLock", &C::SetScreenLock)
-      .Op("SetPassword", &C::SetPassword)
-      .Op("SetUserName", &C::SetUserName)
-      .Op("SetVideoQuality", &C::SetVideoQuality)
       .Op("ShowSettingPanel", &C::ShowSettingPanel)
       .Op("CloseSettingPanel", &C::CloseSettingPanel)
       .Op("PermissionCheck", &C::PermissionCheck)

@@ -95,6 +95,7 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
   fs::create_directories(dir_ / "assets/scenes");
   std::ofstream(dir_ / "assets/scenes/boot.json")
       << R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "sprites/none.png"}]}]})";
+  std::ofstream(dir_ / "assets/scenes/ads.json") << R"({"objects": []})";
   struct Case {
     std::string args;
     std::string err;

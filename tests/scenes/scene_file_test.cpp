@@ -74,9 +74,9 @@ class ScenesTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::string Write(const std::string& text) {
-    std::ofstream(root_ / "scene.json") << text;
-    return "scene.json";
+  std::string Write(const std::string& text, const std::string& name = "scene.json") {
+    std::ofstream(root_ / name) << text;
+    return name;
   }
   // The error a file gives, without its file-name prefix; empty when it loads.
   std::string ErrorOf(const std::string& text) {
@@ -187,6 +187,76 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
   for (auto& test : cases) {
     EXPECT_EQ(ErrorOf(test.json), test.error) << test.name;
   }
+}
+
+// A scene of several files: a later file hangs its objects under an earlier file's object and
+// sets fields of a component an earlier file made; references cross files both ways.
+TEST_F(ScenesTest, FilesOfOneSceneShareOneTree) {
+  auto main = Write(R"({"objects": [{"name": "Root", "components": [
+      {"type": "Probe", "partner": "/Root/Screen/Kid"}], "children": [{"name": "Screen"}]}]})",
+                    "main.json");
+  auto screen = Write(R"({"parent": "/Root/Screen",
+      "objects": [{"name": "Kid", "components": [{"type": "Probe", "target": "/Root"}]}],
+      "extend": [{"object": "/Root", "type": "Probe", "label": "extended",
+                  "onClick": [{"call": "Probe.Add", "args": [2], "target": "/Root/Screen/Kid"}]}]})",
+                      "screen.json");
+  engine::World world;
+  scenes::SceneFileSource source(registry_, root_, {{1, {main, screen}}});
+  world.SetSceneSource(&source);
+  world.LoadScene(1);
+  auto* root = world.Find("/Root")->GetComponent<Probe>();
+  auto* kid = world.Find("/Root/Screen/Kid")->GetComponent<Probe>();
+  ASSERT_TRUE(root && kid);
+  EXPECT_EQ(root->partner, kid);
+  EXPECT_EQ(kid->target, world.Find("/Root"));
+  EXPECT_EQ(root->label, "extended");
+  root->onClick.Invoke();
+  EXPECT_EQ(kid->calls, std::vector<std::string>{"Add 2"});
+
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"unknown parent", R"({"parent": "/Nope", "objects": []})",
+       "/parent: expected the path of an object of an earlier file of the scene"},
+      {"extend without the component",
+       R"({"objects": [], "extend": [{"object": "/Root/Screen", "type": "Probe"}]})",
+       "/extend/0/type: the object at '/Root/Screen' has no component Probe"},
+      {"extend a missing object",
+       R"({"objects": [], "extend": [{"object": "/X", "type": "Probe"}]})",
+       "/extend/0/object: no object at path '/X'"},
+      {"extend field",
+       R"({"objects": [], "extend": [{"object": "/Root", "type": "Probe", "speed": "x"}]})",
+       "/extend/0/speed: expected a number"},
+      {"reference into no file", R"({"parent": "/Root", "objects": [
+           {"name": "B", "components": [{"type": "Probe", "target": "/Root/Gone"}]}]})",
+       "/objects/0/components/0/target: no object at path '/Root/Gone'"},
+  };
+  auto plain = Write(R"({"objects": [{"name": "Root", "components": [{"type": "Probe"}],
+      "children": [{"name": "Screen"}]}]})",
+                     "plain.json");
+  for (auto& test : cases) {
+    auto second = Write(test.json, "second.json");
+    scenes::SceneFileSource bad(registry_, root_, {{1, {plain, second}}});
+    try {
+      bad.Prepare(1, [](float) {});
+      ADD_FAILURE() << test.name << ": loaded";
+    } catch (const scenes::SceneError& e) {
+      EXPECT_EQ(std::string(e.what()), (root_ / "second.json").string() + ": " + test.error)
+          << test.name;
+    }
+  }
+}
+
+TEST_F(ScenesTest, AFieldOrOperationRegisteredTwiceIsRefused) {
+  EXPECT_THROW(registry_.Component<Probe>("Probe").Field("speed", &Probe::speed), std::logic_error);
+  EXPECT_THROW(registry_.Component<Probe>("Probe").Op("Add", &Probe::Add), std::logic_error);
+  // A second registration block of the same type adds what is new.
+  registry_.Component<Probe>("Probe").Field("more", &Probe::count);
+  EXPECT_TRUE(registry_.FindComponent("Probe")->fields.contains("speed"));
+  EXPECT_TRUE(registry_.FindComponent("Probe")->fields.contains("more"));
 }
 
 TEST_F(ScenesTest, AsyncLoadOfABadFileFailsTheWorldWithoutBuilding) {
