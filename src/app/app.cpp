@@ -128,7 +128,7 @@ int App::RunHeadless() {
   std::set<std::string> available;
   for (auto& [key, handler] : host_.handlers) available.insert(key);
   std::string error;
-  auto scenario = ReadScenario(file, *registry_, available, error);
+  auto scenario = ReadScenario(file, *registry_, available, options_.step, error);
   if (!scenario) {
     std::cerr << error << "\n";
     return 2;

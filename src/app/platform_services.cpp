@@ -195,7 +195,7 @@ void PlatformServices::AddHandlers() {
   auto& h = host_.handlers;
   if (auto* battery = dynamic_cast<device::SimulatedBattery*>(battery_.get())) {
     h["battery"] = [battery](const Command& c) {
-      battery->SetLevel(std::stof(c.args[0]));
+      battery->SetLevel(static_cast<float>(c.numbers[0]));
       return StepResult::Pass();
     };
   }

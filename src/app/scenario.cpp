@@ -1,5 +1,6 @@
 #include "app/scenario.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <map>
 #include <regex>
 
+#include "platform/ui/geometry.h"
 #include "scenes/registry.h"
 
 namespace app {
@@ -16,18 +18,50 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-bool IsNumber(const std::string& s, double* out = nullptr) {
+// A plain decimal number: an optional sign, digits with an optional point, an optional
+// exponent. Hex, inf and nan are not numbers a scenario writes.
+bool IsDecimal(std::string_view s) {
+  auto digits = [&s](size_t& i) {
+    size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - start;
+  };
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t mantissa = digits(i);
+  if (i < s.size() && s[i] == '.') mantissa += digits(++i);
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  return i == s.size();
+}
+
+// Reads a decimal number as the type it is used as; one that overflows or underflows that
+// type (1e400, 1e-400, and 1e-40 for a float) is refused rather than rounded to 0 or infinity.
+template <typename T>
+bool ReadNumber(const std::string& s, T& out) {
+  if (!IsDecimal(s)) return false;
+  errno = 0;
   char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-  if (out) *out = v;
+  T value;
+  if constexpr (std::is_same_v<T, float>)
+    value = std::strtof(s.c_str(), &end);
+  else
+    value = std::strtod(s.c_str(), &end);
+  if (errno == ERANGE || !std::isfinite(value) || end != s.c_str() + s.size()) return false;
+  out = value;
   return true;
 }
 
-bool IsWhole(const std::string& s) {
-  long long v = 0;
+bool ReadCount(const std::string& s, int64_t& out) {
+  int64_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && v >= 0;
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 0) return false;
+  out = v;
+  return true;
 }
 
 std::string OneOf(const std::string& word, std::initializer_list<const char*> choices) {
@@ -44,28 +78,36 @@ std::string Count(const Words& a, size_t min, size_t max, const char* usage) {
   return "";
 }
 
-bool IsColor(const std::string& s) {
-  if (s == "white" || s == "green" || s == "red" || s == "yellow") return true;
-  std::vector<std::string> parts;
+// A named colour, or R,G,B,A; the four channels go to numbers.
+bool ReadColor(const std::string& s, std::vector<double>& numbers) {
+  static const std::map<std::string, ui::Color> named = {{"white", ui::Color::White},
+                                                         {"green", ui::Color::Green},
+                                                         {"red", ui::Color::Red},
+                                                         {"yellow", ui::Color::Yellow}};
+  if (auto it = named.find(s); it != named.end()) {
+    const ui::Color& c = it->second;
+    numbers = {c.r, c.g, c.b, c.a};
+    return true;
+  }
+  numbers.clear();
   size_t start = 0;
   for (size_t i = 0; i <= s.size(); ++i) {
     if (i == s.size() || s[i] == ',') {
-      parts.push_back(s.substr(start, i - start));
+      float channel = 0;
+      if (!ReadNumber(s.substr(start, i - start), channel)) return false;
+      numbers.push_back(channel);
       start = i + 1;
     }
   }
-  if (parts.size() != 4) return false;
-  for (auto& p : parts) {
-    if (!IsNumber(p)) return false;
-  }
-  return true;
+  return numbers.size() == 4;
 }
 
-// Checks a command's words; returns the reason it is wrong, or empty.
-std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
+// Checks a command's words and reads its numbers; returns the reason it is wrong, or empty.
+std::string CheckArgs(Command& c, const scenes::Registry& registry, double step) {
   const Words& a = c.args;
   const std::string& n = c.name;
   double x = 0;
+  float f = 0;
   if (n == "net") {
     if (auto e = Count(a, 1, 1, "net connected|no-dns|walled-garden|pending|timeout"); !e.empty())
       return e;
@@ -76,9 +118,10 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
     return OneOf(a[1], {"granted", "denied", "should-ask"});
   }
   if (n == "battery") {
-    if (a.size() != 1 || !IsNumber(a[0], &x) || !((x >= 0 && x <= 1) || x == -1)) {
+    if (a.size() != 1 || !ReadNumber(a[0], f) || !((f >= 0 && f <= 1) || f == -1)) {
       return "usage: battery LEVEL (0 to 1, or -1 for unknown)";
     }
+    c.numbers = {f};
     return "";
   }
   if (n == "culture") return Count(a, 1, 1, "culture NAME");
@@ -89,7 +132,8 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
     return "";
   }
   if (n == "timescale") {
-    if (a.size() != 1 || !IsNumber(a[0], &x) || x < 0) return "usage: timescale X (0 or more)";
+    if (a.size() != 1 || !ReadNumber(a[0], x) || x < 0) return "usage: timescale X (0 or more)";
+    c.numbers = {x};
     return "";
   }
   if (n == "ads") {
@@ -104,10 +148,23 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
   }
   if (n == "camera") {
     if (a.empty()) return "usage: camera NAME [front] [WxH] [rotation=DEG] [mirrored]";
-    static const std::regex size(R"(\d+x\d+)"), rotation(R"(rotation=-?\d+)");
+    // Checked by hand: the library's matcher recurses once a character, and a long word
+    // would overflow the stack.
+    auto digits = [](std::string_view w) {
+      return !w.empty() && w.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    auto isSize = [&digits](std::string_view w) {
+      size_t x = w.find('x');
+      return x != std::string_view::npos && digits(w.substr(0, x)) && digits(w.substr(x + 1));
+    };
+    auto isRotation = [&digits](std::string_view w) {
+      if (!w.starts_with("rotation=")) return false;
+      w.remove_prefix(9);
+      if (w.starts_with('-')) w.remove_prefix(1);
+      return digits(w);
+    };
     for (size_t i = 1; i < a.size(); ++i) {
-      if (a[i] != "front" && a[i] != "mirrored" && !std::regex_match(a[i], size) &&
-          !std::regex_match(a[i], rotation)) {
+      if (a[i] != "front" && a[i] != "mirrored" && !isSize(a[i]) && !isRotation(a[i])) {
         return "camera: unknown option '" + a[i] + "'";
       }
     }
@@ -119,10 +176,13 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
   }
   if (n == "gallery") return a.size() == 1 ? OneOf(a[0], {"fail", "ok"}) : "usage: gallery fail|ok";
   if (n == "wait") {
-    if (a.size() != 1 || !IsNumber(a[0], &x) || x < 0) return "usage: wait SECONDS";
+    if (a.size() != 1 || !ReadNumber(a[0], x) || x < 0) return "usage: wait SECONDS";
+    // Bounded before dividing, so the frame count cannot overflow.
+    if (x > kMaxScenarioSeconds) return "a wait of more than a simulated week (604800 s)";
+    c.count = static_cast<int64_t>(std::ceil(x / step - 1e-9));
     return "";
   }
-  if (n == "frames") return a.size() == 1 && IsWhole(a[0]) ? "" : "usage: frames N";
+  if (n == "frames") return a.size() == 1 && ReadCount(a[0], c.count) ? "" : "usage: frames N";
   if (n == "key") return a.size() == 1 ? OneOf(a[0], {"left", "right"}) : "usage: key left|right";
   if (n == "call") {
     if (a.empty()) return "usage: call CLASS.OPERATION [ARG...]";
@@ -171,13 +231,17 @@ std::string CheckArgs(const Command& c, const scenes::Registry& registry) {
     }
     if (what == "text") return a.size() == 3 ? "" : "usage: expect text NAME \"TEXT\"";
     if (what == "color") {
-      return a.size() == 3 && IsColor(a[2])
+      return a.size() == 3 && ReadColor(a[2], c.numbers)
                  ? ""
                  : "usage: expect color NAME white|green|red|yellow|R,G,B,A";
     }
-    if (what == "fill") return a.size() == 3 && IsNumber(a[2]) ? "" : "usage: expect fill NAME X";
+    if (what == "fill") {
+      if (a.size() != 3 || !ReadNumber(a[2], f)) return "usage: expect fill NAME X";
+      c.numbers = {f};
+      return "";
+    }
     if (what == "listeners") {
-      if (a.size() != 3 || !IsWhole(a[2])) return "usage: expect listeners left|right N";
+      if (a.size() != 3 || !ReadCount(a[2], c.count)) return "usage: expect listeners left|right N";
       return OneOf(a[1], {"left", "right"});
     }
     if (what == "page") {
@@ -239,7 +303,8 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words, std::s
 }
 
 std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Registry& registry,
-                                     const std::set<std::string>& available, std::string& error) {
+                                     const std::set<std::string>& available, double step,
+                                     std::string& error) {
   std::ifstream in(file);
   if (!in) {
     error = file + ": cannot read the scenario file";
@@ -248,6 +313,7 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
   Scenario scenario{file, {}};
   std::string text;
   int number = 0;
+  double seconds = 0;  // simulated time the commands so far run for
   static const std::set<std::string> builtIn = {
       "wait",        "frames",        "timescale",       "call",        "tap",
       "screenshot",  "expect active", "expect flag",     "expect text", "expect color",
@@ -262,8 +328,13 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
       return std::nullopt;
     }
     if (words.empty()) continue;
-    Command command{number, words[0], {words.begin() + 1, words.end()}};
-    reason = CheckArgs(command, registry);
+    Command command{number, words[0], {words.begin() + 1, words.end()}, {}, 0};
+    reason = CheckArgs(command, registry, step);
+    if (reason.empty() && (command.name == "wait" || command.name == "frames")) {
+      seconds += static_cast<double>(command.count) * step;
+      if (seconds > kMaxScenarioSeconds + step)
+        reason = "the scenario runs for more than a simulated week (604800 s)";
+    }
     if (reason.empty() && !builtIn.contains(command.Key()) && !available.contains(command.Key())) {
       reason = command.Key() + ": not available";
     }

@@ -38,18 +38,6 @@ std::string Show(const ui::Color& c) {
   return out.str();
 }
 
-ui::Color ColorNamed(const std::string& s) {
-  if (s == "white") return ui::Color::White;
-  if (s == "green") return ui::Color::Green;
-  if (s == "red") return ui::Color::Red;
-  if (s == "yellow") return ui::Color::Yellow;
-  ui::Color c;
-  std::stringstream in(s);
-  char comma;
-  in >> c.r >> comma >> c.g >> comma >> c.b >> comma >> c.a;
-  return c;
-}
-
 }  // namespace
 
 int ScenarioRunner::Run(const Scenario& scenario) {
@@ -65,14 +53,9 @@ int ScenarioRunner::Run(const Scenario& scenario) {
 
 StepResult ScenarioRunner::RunCommand(const Command& c) {
   const auto& a = c.args;
-  if (c.name == "wait") {
-    double seconds = std::stod(a[0]);
-    double step = host_.step;
-    return RunFrames(static_cast<long>(std::ceil(seconds / step - 1e-9)));
-  }
-  if (c.name == "frames") return RunFrames(std::stol(a[0]));
+  if (c.name == "wait" || c.name == "frames") return RunFrames(c.count);
   if (c.name == "timescale") {
-    host_.world->SetTimeScale(std::stod(a[0]));
+    host_.world->SetTimeScale(c.numbers[0]);
     return StepResult::Pass();
   }
   if (c.name == "call") return Call(c);
@@ -81,7 +64,7 @@ StepResult ScenarioRunner::RunCommand(const Command& c) {
     if (!scenes::RuntimeContext{*host_.world, *host_.registry}.FindObject(KeyName(a[0]))) {
       return StepResult::Break("key: not available (no phone keys in this scene)");
     }
-    return Tap(Command{c.line, "tap", {KeyName(a[0])}});
+    return Tap(Command{c.line, "tap", {KeyName(a[0])}, {}, 0});
   }
   if (c.name == "screenshot") return Screenshot(c);
   if (auto it = host_.handlers.find(c.Key()); it != host_.handlers.end()) return it->second(c);
@@ -89,8 +72,8 @@ StepResult ScenarioRunner::RunCommand(const Command& c) {
   return StepResult::Break(c.Key() + ": not available");
 }
 
-StepResult ScenarioRunner::RunFrames(long frames) {
-  for (long i = 0; i < frames; ++i) {
+StepResult ScenarioRunner::RunFrames(int64_t frames) {
+  for (int64_t i = 0; i < frames; ++i) {
     host_.frame();
     if (auto& failure = host_.world->failure()) return StepResult::Break(*failure);
   }
@@ -173,8 +156,7 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     auto* button = key ? key->GetComponent<ui::Button>() : nullptr;
     if (!button)
       return StepResult::Break("expect listeners: not available (no phone keys in this scene)");
-    size_t want = std::stoul(a[2]);
-    if (button->onClick.Count() == want) return StepResult::Pass();
+    if (static_cast<int64_t>(button->onClick.Count()) == c.count) return StepResult::Pass();
     return StepResult::Fail("expected listeners " + a[1] + " " + a[2] + ", found " +
                             std::to_string(button->onClick.Count()));
   }
@@ -225,14 +207,17 @@ StepResult ScenarioRunner::Expect(const Command& c) {
   auto* image = object->GetComponent<ui::Image>();
   if (!image) return StepResult::Fail(expected + ", found no image on it");
   if (what == "color") {
-    ui::Color want = ColorNamed(a[2]), have = image->color;
+    const auto& n = c.numbers;
+    ui::Color want{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
+                   static_cast<float>(n[3])};
+    ui::Color have = image->color;
     bool same = std::abs(want.r - have.r) <= 1e-4 && std::abs(want.g - have.g) <= 1e-4 &&
                 std::abs(want.b - have.b) <= 1e-4 && std::abs(want.a - have.a) <= 1e-4;
     if (same) return StepResult::Pass();
     return StepResult::Fail(expected + " " + a[2] + ", found " + Show(have));
   }
   // fill
-  double want = std::stod(a[2]);
+  double want = c.numbers[0];
   if (std::abs(image->fillAmount - want) <= 1e-4) return StepResult::Pass();
   return StepResult::Fail(expected + " " + a[2] + ", found " + std::to_string(image->fillAmount));
 }

@@ -46,7 +46,7 @@ class ScenarioRunner {
   StepResult RunCommand(const Command& command);
 
  private:
-  StepResult RunFrames(long frames);
+  StepResult RunFrames(int64_t frames);
   StepResult Expect(const Command& command);
   StepResult Tap(const Command& command);
   StepResult Call(const Command& command);

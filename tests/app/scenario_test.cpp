@@ -59,10 +59,26 @@ TEST(ReadScenario, BadLinesNameFileLineAndReason) {
       {"battery 0.5", ""},
       {"expect color x 1,0,0,1", ""},
       {"screenshot home.png", ""},
+      {"wait .5e-1", ""},
+      {"expect fill x 0.25", ""},
+      {"wait 604800", ""},
       {"jump 3", "unknown command 'jump'"},
       {"wait soon", "usage: wait SECONDS"},
       {"wait -1", "usage: wait SECONDS"},
       {"frames 1.5", "usage: frames N"},
+      // Numbers that overflow or underflow the type they are used as, and non-decimal ones.
+      {"wait 1e-400", "usage: wait SECONDS"},
+      {"wait 4e-320", "usage: wait SECONDS"},
+      {"wait 0x10", "usage: wait SECONDS"},
+      {"wait nan", "usage: wait SECONDS"},
+      {"timescale 1e-400", "usage: timescale X (0 or more)"},
+      {"battery 1e-40", "usage: battery LEVEL (0 to 1, or -1 for unknown)"},
+      {"expect fill x 1e-400", "usage: expect fill NAME X"},
+      {"expect color x 1,1e-50,0,1", "usage: expect color NAME white|green|red|yellow|R,G,B,A"},
+      {"frames 99999999999999999999", "usage: frames N"},
+      // Time beyond a simulated week, in one wait or in frames.
+      {"wait 1e12", "a wait of more than a simulated week (604800 s)"},
+      {"frames 2147483648", "the scenario runs for more than a simulated week (604800 s)"},
       {"net sideways", "expected connected|no-dns|walled-garden|pending|timeout, not 'sideways'"},
       {"battery 2", "usage: battery LEVEL (0 to 1, or -1 for unknown)"},
       {"clock 2024-03-05 15:00", "usage: clock YYYY-MM-DDTHH:MM:SS"},
@@ -74,11 +90,12 @@ TEST(ReadScenario, BadLinesNameFileLineAndReason) {
       {"expect smell x", "unknown check 'smell'"},
       {"screenshot ../up.png", "usage: screenshot NAME.png (a plain file name)"},
       {"ad close", "ad close: not available"},
+      {"camera a " + std::string(1'000'000, '1') + "x1", "camera: not available"},
   };
   for (auto& c : cases) {
     std::ofstream(file) << "# first line\n" << c.line << "\n";
     std::string error;
-    auto scenario = app::ReadScenario(file, registry, {"battery"}, error);
+    auto scenario = app::ReadScenario(file, registry, {"battery"}, 1.0 / 60, error);
     if (c.reason.empty()) {
       EXPECT_TRUE(scenario) << c.line << ": " << error;
     } else {
