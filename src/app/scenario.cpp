@@ -245,7 +245,7 @@ std::string CheckArgs(Command& c, const scenes::Registry& registry, double step)
       return OneOf(a[1], {"left", "right"});
     }
     if (what == "page") {
-      return a.size() == 3 && IsWhole(a[2]) ? "" : "usage: expect page NAME N";
+      return a.size() == 3 && ReadCount(a[2], c.count) ? "" : "usage: expect page NAME N";
     }
     if (what == "pref") return a.size() == 3 ? "" : "usage: expect pref KEY VALUE|missing";
     if (what == "trace" || what == "no-trace") {

@@ -21,7 +21,8 @@ struct Command {
   // The numbers in the arguments, each read once, when the file is read, as the type it is
   // used as: `battery` and `expect fill` (floats), `timescale`, the four of `expect color`.
   std::vector<double> numbers;
-  // `wait` and `frames`: the frames to run (a wait rounded up); `expect listeners`: N.
+  // `wait` and `frames`: the frames to run (a wait rounded up); `expect listeners` and
+  // `expect page`: N.
   int64_t count = 0;
   // "expect active", "ad close", "net": the key that says who carries the command out.
   std::string Key() const;

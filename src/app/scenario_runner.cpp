@@ -200,7 +200,7 @@ StepResult ScenarioRunner::Expect(const Command& c) {
   if (what == "page") {
     auto* scroller = object->GetComponent<ui::PageScroller>();
     if (!scroller) return StepResult::Fail(expected + ", found no page scroller on it");
-    if (scroller->CurrentPage() == std::stoi(a[2])) return StepResult::Pass();
+    if (scroller->CurrentPage() == c.count) return StepResult::Pass();
     return StepResult::Fail(expected + " " + a[2] + ", found " +
                             std::to_string(scroller->CurrentPage()));
   }

@@ -76,6 +76,7 @@ TEST(ReadScenario, BadLinesNameFileLineAndReason) {
       {"expect fill x 1e-400", "usage: expect fill NAME X"},
       {"expect color x 1,1e-50,0,1", "usage: expect color NAME white|green|red|yellow|R,G,B,A"},
       {"frames 99999999999999999999", "usage: frames N"},
+      {"expect page x 99999999999", ""},
       // Time beyond a simulated week, in one wait or in frames.
       {"wait 1e12", "a wait of more than a simulated week (604800 s)"},
       {"frames 2147483648", "the scenario runs for more than a simulated week (604800 s)"},
