@@ -20,12 +20,17 @@ constexpr int kShotHeight = 960;
 }  // namespace
 
 // Each scene's files: one per subsystem that has objects in it, and in the phone scene one per
-// screen, each drawn over the ones before it.
+// screen, each drawn over the ones before it (the ripple's glow and the exit dialog over the
+// shell's screens; the app screens, shown one at a time, after them).
 std::map<int, std::vector<std::string>> App::SceneFiles() {
   return {{0, {"scenes/boot.json", "scenes/ads.json"}},
           {1,
            {
                "scenes/phone.json",
+               "scenes/phone_home.json",
+               "scenes/phone_menu.json",
+               "scenes/phone_apps.json",
+               "scenes/phone_overlays.json",
                "scenes/phone_settings.json",
            }}};
 }
