@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/audio/clip_loader.h"
+#include "platform/audio/mixer_snapshot.h"
 #include "platform/audio/source.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/animator.h"
@@ -215,6 +216,12 @@ void RegisterPlatformTypes(Registry& r) {
       .Op("Stop", &audio::Source::Stop)
       .Op("Pause", &audio::Source::Pause)
       .Op("UnPause", &audio::Source::UnPause);
+  r.Record<audio::GroupVolume>("GroupVolume")
+      .Field("group", &audio::GroupVolume::group)
+      .Field("volume", &audio::GroupVolume::volume);
+  r.Component<audio::MixerSnapshot>("MixerSnapshot")
+      .Field("groups", &audio::MixerSnapshot::groups)
+      .Op("TransitionTo", &audio::MixerSnapshot::TransitionTo);
 }
 
 }  // namespace scenes

@@ -88,5 +88,43 @@ TEST(UrlOpenerTest, DesktopOpenerPassesTheAddressAsOneArgument) {
   fs::remove_all(dir);
 }
 
+TEST(UrlOpenerTest, StoreLinksOpenAsTheStoresWebPageWithTheIdEncoded) {
+  std::string pattern = (fs::temp_directory_path() / "tp-url-XXXXXX").string();
+  fs::path dir = ::mkdtemp(pattern.data());
+  fs::path script = dir / "fake-opener";
+  fs::path out = dir / "args";
+  {
+    std::ofstream s(script);
+    s << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << out.string() << "'\n";
+  }
+  fs::permissions(script, fs::perms::owner_all);
+  engine::Trace trace;
+  trace.KeepLines(true);
+  DesktopUrlOpener opener(&trace, nullptr, script.string());
+  struct Case {
+    std::string link, page;
+  } cases[] = {
+      {"market://details?id=com.example.race_car", "com.example.race_car"},
+      {"market://details?id=", ""},
+      {"market://details?id=a b&x=../$(id)#", "a%20b%26x%3D..%2F%24%28id%29%23"},
+      {"market://details?id=k\xC3\xA4se", "k%C3%A4se"},
+  };
+  std::string want;
+  std::vector<std::string> traced;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(opener.Open(c.link)) << c.link;
+    ASSERT_TRUE(opener.WaitForAll());  // one at a time: their lines land in order
+    want += "1|" + std::string(UrlOpener::kStoreWebPage) + c.page + "|";
+    traced.push_back(c.link);
+  }
+  std::ifstream in(out);
+  std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(args, want);
+  EXPECT_EQ(Details(trace, "url"), traced);  // as the caller gave it
+  EXPECT_FALSE(opener.Open("market://details?id=a\nb"));
+  EXPECT_FALSE(opener.Open("market://search?q=x"));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace device

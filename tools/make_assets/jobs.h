@@ -17,8 +17,9 @@ struct SpriteJob {
 };
 
 struct SoundJob {
-  std::string file;  // name under assets/sounds
+  std::string file;  // name under assets/sounds; ".ogg" files are Ogg Vorbis, others WAV
   std::function<Sound()> make;
+  std::string title = {};  // the title tag of an Ogg file
 };
 
 std::vector<SpriteJob> ShellSprites();

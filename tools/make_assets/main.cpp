@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
     for (SoundJob& job : group()) {
       if (!Wanted(job.file, words)) continue;
       fs::path path = sounds / job.file;
-      tasks.push_back({job.file, [make = job.make, path] { return make().SaveWav(path); }});
+      tasks.push_back({job.file, [make = job.make, path, title = job.title] {
+                         return path.extension() == ".ogg" ? make().SaveOgg(path, title)
+                                                           : make().SaveWav(path);
+                       }});
     }
   }
   if (tasks.empty()) {

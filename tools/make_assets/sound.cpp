@@ -144,6 +144,23 @@ std::string Sound::SaveWav(const std::filesystem::path& path) const {
   u16(16);
   out += "data";
   u32(dataBytes);
+  for (float s : Finished()) {
+    auto v = static_cast<int32_t>(std::lround(s * 32767.0f));
+    u16(static_cast<uint16_t>(static_cast<int16_t>(v)));
+  }
+  return ReplaceFile(path, out);
+}
+
+std::string Sound::SaveOgg(const std::filesystem::path& path, const std::string& title) const {
+  std::string bytes;
+  if (std::string error = EncodeOggVorbis(Finished(), kRate, title, bytes); !error.empty()) {
+    return path.string() + ": " + error;
+  }
+  return ReplaceFile(path, bytes);
+}
+
+std::vector<float> Sound::Finished() const {
+  std::vector<float> out(samples_.size());
   // A one-shot sound whose last note still rings at the end is faded over its final 8 ms,
   // so it never stops with a click. A loop's end joins its start and is left alone.
   const size_t fade = looping_ ? 0 : std::min<size_t>(samples_.size(), kRate / 125);
@@ -151,10 +168,9 @@ std::string Sound::SaveWav(const std::filesystem::path& path) const {
     float s = samples_[i];
     size_t left = samples_.size() - i;
     if (left <= fade) s *= static_cast<float>(left - 1) / static_cast<float>(fade);
-    auto v = static_cast<int32_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    u16(static_cast<uint16_t>(static_cast<int16_t>(v)));
+    out[i] = std::clamp(s, -1.0f, 1.0f);
   }
-  return ReplaceFile(path, out);
+  return out;
 }
 
 }  // namespace tinyphone::assets

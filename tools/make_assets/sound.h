@@ -1,5 +1,5 @@
 // A mono sound being synthesised at 48 kHz: tones with glides and envelopes, band-limited
-// noise, an optional wrap-around for seamless loops, peak normalising and WAV output.
+// noise, an optional wrap-around for seamless loops, peak normalising, WAV and Ogg output.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,10 @@ struct Band {
   float high = 20000;  // low-pass corner, Hz
 };
 
+// Encodes mono samples as Ogg Vorbis into `bytes`; an empty string or a one-line reason.
+std::string EncodeOggVorbis(const std::vector<float>& samples, int rate, const std::string& title,
+                            std::string& bytes);
+
 class Sound {
  public:
   static constexpr int kRate = 48000;
@@ -50,8 +54,12 @@ class Sound {
 
   // 16-bit PCM mono. Returns an empty string on success, otherwise a one-line reason.
   std::string SaveWav(const std::filesystem::path& path) const;
+  // Ogg Vorbis mono with a title tag (long music tracks); the same contract.
+  std::string SaveOgg(const std::filesystem::path& path, const std::string& title) const;
 
  private:
+  // The samples as written: clamped, a one-shot's end faded out.
+  std::vector<float> Finished() const;
   void Add(int64_t index, float value);
 
   std::vector<float> samples_;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -106,7 +107,8 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
   }
   std::unique_ptr<Uint8, WavBufferDeleter> owned(raw);
   if (wavFormat.channels < 1 || wavFormat.channels > 2) {
-    return Failure(where, std::to_string(wavFormat.channels) + " channels, expected mono or stereo");
+    return Failure(where,
+                   std::to_string(wavFormat.channels) + " channels, expected mono or stereo");
   }
   if (rawBytes == 0) return Failure(where, "WAV file holds no samples");
 
@@ -119,10 +121,29 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
   return ClipResult{std::move(clip), {}};
 }
 
+// Ogg files are told by their first bytes, whatever their name says.
+bool IsOgg(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  char magic[4] = {};
+  return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "OggS";
+}
+
+ClipResult OpenStreamed(const std::filesystem::path& path, std::string name) {
+  std::string error;
+  auto stream = Stream::Open(path, error);
+  if (!stream) return ClipResult{nullptr, error};
+  auto clip = std::make_shared<Clip>();
+  if (name.empty()) name = stream->title().empty() ? path.stem().string() : stream->title();
+  clip->name = std::move(name);
+  clip->stream = std::move(stream);
+  return ClipResult{std::move(clip), {}};
+}
+
 }  // namespace
 
 ClipResult LoadClip(const std::filesystem::path& path, std::string name) {
   try {
+    if (IsOgg(path)) return OpenStreamed(path, std::move(name));
     std::lock_guard lock(SdlAudioLock());
     return Decode(path, std::move(name));
   } catch (const std::exception& e) {  // allocation failure on a huge file, path conversion

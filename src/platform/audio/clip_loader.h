@@ -1,5 +1,6 @@
-// Turns WAV files and raw sample buffers into clips in the mixer's format. Safe on any thread
-// (scene loading decodes on a worker); failures come back as a one-line error, never a throw.
+// Turns sound files (WAV, Ogg Vorbis) and raw sample buffers into clips in the mixer's format. Safe
+// on any thread (scene loading decodes on a worker); failures come back as a one-line error, never
+// a throw.
 #pragma once
 
 #include <filesystem>
@@ -19,8 +20,11 @@ struct ClipResult {
 };
 
 // Decodes a WAV file (integer PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or stereo, any
-// common rate) to float stereo at 48 kHz. The clip is named `name`, or the file's stem if empty.
-// A missing, unreadable, malformed or sample-less file gives "PATH: reason".
+// common rate) to float stereo at 48 kHz. An Ogg Vorbis file (told by its content) becomes a
+// streamed clip instead, named by its title tag when `name` is empty and it has one: its
+// headers and first audio are checked now, the rest is decoded while it plays. The clip is named
+// `name`, or the file's stem if empty. A missing, unreadable, malformed or sample-less file gives
+// "PATH: reason".
 ClipResult LoadClip(const std::filesystem::path& path, std::string name = {});
 
 // Builds a clip from interleaved float samples at any rate and channel count (generated

@@ -38,6 +38,7 @@ void Source::Sync() {
   if (!voice_) return;
   voice_->SetClip(clip);
   voice_->Configure(Voice::Settings{volume, mute, loop, outputGroup});
+  for (std::string& error : voice_->TakeErrors()) world().trace().Write("log", error);
 }
 
 void Source::Tick(const engine::Time& time) {

@@ -1,6 +1,7 @@
 #include "platform/audio/voice.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace audio {
 namespace {
@@ -11,28 +12,41 @@ float Clamp01(float v) {
 }
 
 // Adds `clip` from frame `pos` into frames [at, n) of `out` (null: only moves `pos`), the gain
-// at output frame i being scale * (gain0 + gainStep * i). Returns false once a clip that does
-// not loop has run out.
-bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, size_t& pos, bool loop,
-              float scale, float gain0, float gainStep) {
+// at output frame i being scale * (gain0 + gainStep * i). A streamed clip is decoded through
+// `reader` into `scratch`; time that is not heard (no output, silent) is not decoded, the
+// reader catches up with a seek when it is heard again. Returns false once a clip that does
+// not loop has run out, or a stream has met damaged data.
+bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, StreamReader* reader,
+              std::vector<float>& scratch, size_t& pos, bool loop, float scale, float gain0,
+              float gainStep) {
   const size_t frames = clip.frames();
-  const float* samples = clip.samples.data();
   auto wrapOrEnd = [&] {
     if (pos < frames) return true;
     if (!loop || frames == 0) return false;
     pos = 0;
     return true;
   };
+  auto mix = [&](const float* src, size_t run) {
+    float* dst = out + 2 * at;
+    for (size_t k = 0; k < run; ++k) {
+      const float g = scale * (gain0 + gainStep * static_cast<float>(at + k));
+      dst[2 * k] += src[2 * k] * g;
+      dst[2 * k + 1] += src[2 * k + 1] * g;
+    }
+  };
   while (at < n) {
     if (!wrapOrEnd()) return false;
-    const size_t run = std::min(n - at, frames - pos);
+    size_t run = std::min(n - at, frames - pos);
     if (out && scale != 0) {
-      const float* src = samples + 2 * pos;
-      float* dst = out + 2 * at;
-      for (size_t k = 0; k < run; ++k) {
-        const float g = scale * (gain0 + gainStep * static_cast<float>(at + k));
-        dst[2 * k] += src[2 * k] * g;
-        dst[2 * k + 1] += src[2 * k + 1] * g;
+      if (!clip.stream) {
+        mix(clip.samples.data() + 2 * pos, run);
+      } else {
+        if (!reader) return false;
+        run = std::min(run, scratch.size() / 2);
+        if (reader->position() != pos) reader->Seek(pos);
+        const size_t got = reader->Read(scratch.data(), run);
+        mix(scratch.data(), got);
+        if (got < run) return false;
       }
     }
     at += run;
@@ -41,13 +55,30 @@ bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, size_t& pos, bo
   return wrapOrEnd();
 }
 
+constexpr size_t kScratchFrames = 4096;
+
+std::unique_ptr<StreamReader> ReaderFor(const std::shared_ptr<const Clip>& clip) {
+  if (!clip || !clip->stream) return nullptr;
+  return std::make_unique<StreamReader>(clip->stream);
+}
+
 }  // namespace
 
 Voice::Voice(std::shared_ptr<std::mutex> lock) : lock_(std::move(lock)) {}
 
 void Voice::SetClip(std::shared_ptr<const Clip> clip) {
+  {
+    std::lock_guard guard(*lock_);
+    if (clip == clip_) return;
+  }
+  // Opened before locking and closed after: file work never holds up the audio thread. Only
+  // the main thread changes the clip, so it is still the one compared above.
+  std::unique_ptr<StreamReader> reader = ReaderFor(clip);
+  std::unique_ptr<StreamReader> old;
   std::lock_guard guard(*lock_);
-  if (clip == clip_) return;
+  old = std::move(reader_);
+  reader_ = std::move(reader);
+  if (reader_ && scratch_.empty()) scratch_.resize(2 * kScratchFrames);
   clip_ = std::move(clip);
   playing_ = false;
   paused_ = false;
@@ -71,13 +102,15 @@ void Voice::Play(long long delayFrames) {
 
 void Voice::PlayOneShot(std::shared_ptr<const Clip> clip, float volumeScale) {
   if (!clip || clip->frames() == 0) return;
-  std::shared_ptr<const Clip> dropped;  // freed after unlocking
+  std::shared_ptr<StreamReader> reader = ReaderFor(clip);
+  OneShot dropped;  // freed after unlocking
   std::lock_guard guard(*lock_);
   if (oneShots_.size() >= kMaxOneShots) {
-    dropped = std::move(oneShots_.front().clip);
+    dropped = std::move(oneShots_.front());
     oneShots_.erase(oneShots_.begin());
   }
-  oneShots_.push_back(OneShot{std::move(clip), 0, Clamp01(volumeScale), false});
+  if (reader && scratch_.empty()) scratch_.resize(2 * kScratchFrames);
+  oneShots_.push_back(OneShot{std::move(clip), std::move(reader), 0, Clamp01(volumeScale), false});
 }
 
 void Voice::Pause() {
@@ -135,6 +168,16 @@ void Voice::Advance(size_t frames) {
   MixLocked(nullptr, frames, 1, 1);
 }
 
+void Voice::TakeReaderError(StreamReader& reader) {
+  std::string error = reader.TakeError();
+  if (!error.empty()) errors_.push_back(std::move(error));
+}
+
+std::vector<std::string> Voice::TakeErrors() {
+  std::lock_guard guard(*lock_);
+  return std::exchange(errors_, {});
+}
+
 void Voice::Release() {
   std::lock_guard guard(*lock_);
   released_ = true;
@@ -153,8 +196,9 @@ void Voice::MixLocked(float* out, size_t n, float gainFrom, float gainTo) {
       at = static_cast<size_t>(std::min<long long>(delayFrames_, static_cast<long long>(n)));
       delayFrames_ -= static_cast<long long>(at);
     }
-    if (delayFrames_ == 0 &&
-        !PlayInto(out, at, n, *clip_, position_, settings_.loop, base, gainFrom, step)) {
+    if (delayFrames_ == 0 && !PlayInto(out, at, n, *clip_, reader_.get(), scratch_, position_,
+                                       settings_.loop, base, gainFrom, step)) {
+      if (reader_) TakeReaderError(*reader_);
       // Rewound on the next Play; until then the position reads as the clip's end.
       playing_ = false;
       position_ = clip_->frames();
@@ -162,7 +206,9 @@ void Voice::MixLocked(float* out, size_t n, float gainFrom, float gainTo) {
   }
   for (auto& v : oneShots_) {
     if (v.paused) continue;
-    if (!PlayInto(out, 0, n, *v.clip, v.position, false, base * v.scale, gainFrom, step)) {
+    if (!PlayInto(out, 0, n, *v.clip, v.reader.get(), scratch_, v.position, false, base * v.scale,
+                  gainFrom, step)) {
+      if (v.reader) TakeReaderError(*v.reader);
       v.clip.reset();
     }
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/clip.h"
+#include "platform/audio/stream.h"
 
 namespace audio {
 
@@ -65,6 +66,8 @@ class Voice {
   // `gainFrom` to `gainTo` across them.
   void MixLocked(float* out, size_t frames, float gainFrom, float gainTo);
   const std::string& groupLocked() const { return settings_.group; }
+  // Why streamed clips stopped early (damaged data) since the last call, one line each.
+  std::vector<std::string> TakeErrors();
   // Set when the owning source goes away; the mixer drops released voices.
   void Release();
   bool releasedLocked() const { return released_; }
@@ -72,14 +75,20 @@ class Voice {
  private:
   struct OneShot {
     std::shared_ptr<const Clip> clip;
+    std::shared_ptr<StreamReader> reader;  // streamed clips only
     size_t position = 0;
     float scale = 1;
     bool paused = false;
   };
 
+  void TakeReaderError(StreamReader& reader);
+
   std::shared_ptr<std::mutex> lock_;
   Settings settings_;
   std::shared_ptr<const Clip> clip_;
+  std::unique_ptr<StreamReader> reader_;  // the main clip's decoder when it is streamed
+  std::vector<float> scratch_;            // decoded frames on their way into the mix
+  std::vector<std::string> errors_;
   size_t position_ = 0;  // frames into the main clip
   long long delayFrames_ = 0;
   bool playing_ = false;  // started: waiting out a delay, sounding or paused

@@ -33,7 +33,7 @@ std::optional<std::string> DesktopUrlOpener::Launch(const std::string& url) {
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
   std::string program = program_;
-  std::string argument = url;
+  std::string argument = StoreWebPage(url).value_or(url);  // no app store on a desktop
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environ);

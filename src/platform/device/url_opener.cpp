@@ -6,7 +6,32 @@
 
 namespace device {
 
+std::optional<std::string> UrlOpener::StoreWebPage(std::string_view url) {
+  if (!url.starts_with(kStoreLink)) return std::nullopt;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string page(kStoreWebPage);
+  for (char c : url.substr(kStoreLink.size())) {
+    auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+      page += c;
+    } else {
+      page += '%';
+      page += kHex[u >> 4];
+      page += kHex[u & 15];
+    }
+  }
+  return page;
+}
+
 std::optional<std::string> UrlOpener::Reject(std::string_view url) {
+  if (url.starts_with(kStoreLink)) {
+    // The id is any text: it is percent-encoded before it goes anywhere.
+    for (char c : url) {
+      auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7f) return "holds a control character";
+    }
+    return std::nullopt;
+  }
   std::string lower;
   for (char c : url.substr(0, 8))
     lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

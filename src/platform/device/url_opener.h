@@ -1,5 +1,6 @@
 // Opening a web address in the user's browser (the store page, the privacy policy). Only
-// http and https addresses are opened; every address opened is traced as "url URL".
+// http and https addresses and app-store links ("market://details?id=ID") are opened; every
+// address opened is traced as "url URL", as the caller gave it.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,13 @@ class UrlOpener {
   // and hold no spaces or control characters. Addresses come from scene files and ad networks,
   // so this also keeps a file path or an option of the opener from passing for an address.
   static std::optional<std::string> Reject(std::string_view url);
+
+  static constexpr std::string_view kStoreLink = "market://details?id=";
+  static constexpr std::string_view kStoreWebPage =
+      "https://play.google.com/store/apps/details?id=";
+  // The store's web page for an app-store link, the id percent-encoded (so no character of it
+  // can reach past the query), for systems without an app store; nullopt for other addresses.
+  static std::optional<std::string> StoreWebPage(std::string_view url);
 
   void SetTrace(engine::Trace* trace) { trace_ = trace; }
 
