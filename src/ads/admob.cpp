@@ -1,6 +1,6 @@
 #include "ads/admob.h"
 
-#include "ads/trim.h"
+#include "platform/engine/trim.h"
 #include "platform/engine/world.h"
 
 namespace AdNetwork::Core {
@@ -77,7 +77,7 @@ adsdk::AdmobAd::Listener Admob::Subscribe(AdmobAdEvent Admob::*lists, bool rewar
 void Admob::RequestAndLoadInterstitialAd() {
   auto* sdk = Sdk();
   if (!sdk) return;
-  std::string id = Trim(interstitialId);
+  std::string id = engine::Trim(interstitialId);
   if (interstitialAd) interstitialAd->Destroy();
   interstitialAd = sdk->CreateInterstitial(id);
   interstitialAd->SetListener(Subscribe(&Admob::InterstitialAdEvent, false));
@@ -87,7 +87,7 @@ void Admob::RequestAndLoadInterstitialAd() {
 void Admob::RequestAndLoadRewardedAd() {
   auto* sdk = Sdk();
   if (!sdk) return;
-  std::string id = Trim(rewardedId);
+  std::string id = engine::Trim(rewardedId);
   // The rewarded ad has no destroy: an earlier one keeps loading and reporting.
   if (rewardedAd) retiredRewarded_.push_back(rewardedAd);
   rewardedAd = sdk->CreateRewarded(id);
@@ -98,7 +98,7 @@ void Admob::RequestAndLoadRewardedAd() {
 void Admob::RequestBannerAd() {
   auto* sdk = Sdk();
   if (!sdk) return;
-  std::string id = Trim(bannerId);
+  std::string id = engine::Trim(bannerId);
   if (bannerView) bannerView->Destroy();
   switch (bannerSize) {
     case BannerSize::Banner:

@@ -1,6 +1,6 @@
 #include "ads/video_ads.h"
 
-#include "ads/trim.h"
+#include "platform/engine/trim.h"
 #include "platform/engine/world.h"
 
 namespace AdNetwork::Core {
@@ -44,27 +44,27 @@ adsdk::VideoAdsSdk* VideoAds::Sdk() const {
 void VideoAds::Initialized() {
   auto* sdk = Sdk();
   if (!sdk || sdk->IsInitialized()) return;
-  sdk->Initialize(Trim(gameId), testMode);
+  sdk->Initialize(engine::Trim(gameId), testMode);
   listener_ = std::make_shared<Forwarder>(*this, relay_.Sender());
   sdk->AddListener(listener_);
 }
 
 bool VideoAds::IsVideoAdReady() const {
   auto* sdk = Sdk();
-  return sdk && sdk->IsReady(Trim(videoPlacement));
+  return sdk && sdk->IsReady(engine::Trim(videoPlacement));
 }
 
 bool VideoAds::IsRewardedAdReady() const {
   auto* sdk = Sdk();
-  return sdk && sdk->IsReady(Trim(rewardedPlacement));
+  return sdk && sdk->IsReady(engine::Trim(rewardedPlacement));
 }
 
 void VideoAds::ShowVideoAd() {
-  if (IsVideoAdReady()) Sdk()->Show(Trim(videoPlacement));
+  if (IsVideoAdReady()) Sdk()->Show(engine::Trim(videoPlacement));
 }
 
 void VideoAds::ShowRewardedAd() {
-  if (IsRewardedAdReady()) Sdk()->Show(Trim(rewardedPlacement));
+  if (IsRewardedAdReady()) Sdk()->Show(engine::Trim(rewardedPlacement));
 }
 
 void VideoAds::SetGDPR(bool consent) {

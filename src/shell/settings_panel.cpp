@@ -14,6 +14,7 @@
 #include "platform/device/preferences.h"
 #include "platform/device/secure_key_store.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/trim.h"
 #include "platform/engine/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -31,14 +32,6 @@ constexpr const char* kCameraPermission = "android.permission.CAMERA";
 constexpr const char* kMicPermission = "android.permission.RECORD_AUDIO";
 constexpr const char* kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
 constexpr int kVideoQualities = 3;
-
-std::string Trimmed(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return "";
-  size_t last = s.find_last_not_of(kSpace);
-  return std::string(s.substr(first, last - first + 1));
-}
 
 // The button's image, also before the button's first activation has looked it up (the page
 // is filled while still hidden).
@@ -163,14 +156,14 @@ void MainMenuController::ButtonAfterSet(ui::Button* btn) {
 bool MainMenuController::PermissionCheck(std::string permission) {
   auto* service = world().services().Find<device::PermissionService>();
   if (!service) return false;
-  return service->Check(Trimmed(permission)) == device::PermissionAnswer::Granted;
+  return service->Check(engine::Trim(permission)) == device::PermissionAnswer::Granted;
 }
 
 void MainMenuController::RequestPermission(std::string permission) {
   auto* service = world().services().Find<device::PermissionService>();
   if (!service) return;
   // The answer shows at the page's next opening; nothing here waits for it.
-  service->Request(Trimmed(permission));
+  service->Request(engine::Trim(permission));
 }
 
 void MainMenuController::SetVolume(float vol) {

@@ -1,6 +1,6 @@
-#include "ads/trim.h"
+#include "platform/engine/trim.h"
 
-namespace AdNetwork::Core {
+namespace engine {
 
 std::string Trim(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\f\v";
@@ -10,4 +10,4 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-}  // namespace AdNetwork::Core
+}  // namespace engine
