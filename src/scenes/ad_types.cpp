@@ -1,12 +1,15 @@
 #include "scenes/ad_types.h"
 
 #include "ads/ad_manager.h"
+#include "platform/ads/ad_kinds.h"
+#include "platform/ads/startapp_sdk.h"
 #include "platform/ads/test_ad_settings.h"
 #include "platform/device/url_opener.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/text.h"
+#include "scenes/enum_entries.h"
 
 namespace scenes {
 
@@ -35,36 +38,17 @@ void RegisterEnums(Registry& r) {
                            {"IABBanner", S::IABBanner},
                            {"Leaderboard", S::Leaderboard},
                            {"MediumRectangle", S::MediumRectangle}});
-  using T = adsdk::StartappTheme;
-  r.Enum<T>("StartappTheme", {{"deepBlue", T::DeepBlue},
-                              {"sky", T::Sky},
-                              {"ashenSky", T::AshenSky},
-                              {"blaze", T::Blaze},
-                              {"gloomy", T::Gloomy},
-                              {"ocean", T::Ocean}});
-  using O = adsdk::StartappOrientation;
-  r.Enum<O>("StartappOrientation",
-            {{"portrait", O::Portrait}, {"landscape", O::Landscape}, {"auto", O::Auto}});
+  r.Enum<adsdk::StartappTheme>("StartappTheme", EnumEntries(adsdk::kStartappThemeNames));
+  r.Enum<adsdk::StartappOrientation>("StartappOrientation",
+                                     EnumEntries(adsdk::kStartappOrientationNames));
   using B = adsdk::StartappBannerPosition;
   r.Enum<B>("StartappBannerPosition", {{"top", B::Top}, {"bottom", B::Bottom}});
-  using M = adsdk::StartappAdMode;
-  r.Enum<M>("StartappAdMode", {{"automatic", M::Automatic},
-                               {"fullscreen", M::FullScreen},
-                               {"offerwall", M::OfferWall},
-                               {"video", M::Video},
-                               {"rewarded", M::Rewarded}});
+  r.Enum<adsdk::StartappAdMode>("StartappAdMode", EnumEntries(adsdk::kStartappAdModeNames));
   using BT = AdManager::BannerType;
   r.Enum<BT>("BannerType",
              {{"AdmobBanner", BT::AdmobBanner}, {"StartAppBanner", BT::StartAppBanner}});
-  using N = adsdk::Network;
-  r.Enum<N>("AdNetwork",
-            {{"admob", N::Admob}, {"videoads", N::VideoAds}, {"startapp", N::Startapp}});
-  using K = adsdk::AdKind;
-  r.Enum<K>("AdKind", {{"interstitial", K::Interstitial},
-                       {"rewarded", K::Rewarded},
-                       {"banner", K::Banner},
-                       {"splash", K::Splash},
-                       {"video", K::Video}});
+  r.Enum<adsdk::Network>("AdNetwork", EnumEntries(adsdk::kNetworkNames));
+  r.Enum<adsdk::AdKind>("AdKind", EnumEntries(adsdk::kAdKindNames));
 }
 
 void RegisterEvents(Registry& r) {

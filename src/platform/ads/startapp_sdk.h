@@ -2,9 +2,12 @@
 // and banner objects and shows the splash. Objects report their events on the SDK's own thread.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/engine/enum_names.h"
 
 namespace adsdk {
 
@@ -46,8 +49,26 @@ class StartappSdk {
   virtual void ShowSplash(const StartappSplashConfig& config) = 0;
 };
 
-std::string ModeName(StartappAdMode mode);
-std::string ThemeName(StartappTheme theme);
-std::string OrientationName(StartappOrientation orientation);
+// The words of the trace and of scene files.
+inline constexpr std::array<engine::EnumName<StartappAdMode>, 5> kStartappAdModeNames{{
+    {StartappAdMode::Automatic, "automatic"},
+    {StartappAdMode::FullScreen, "fullscreen"},
+    {StartappAdMode::OfferWall, "offerwall"},
+    {StartappAdMode::Video, "video"},
+    {StartappAdMode::Rewarded, "rewarded"},
+}};
+inline constexpr std::array<engine::EnumName<StartappTheme>, 6> kStartappThemeNames{{
+    {StartappTheme::DeepBlue, "deepBlue"},
+    {StartappTheme::Sky, "sky"},
+    {StartappTheme::AshenSky, "ashenSky"},
+    {StartappTheme::Blaze, "blaze"},
+    {StartappTheme::Gloomy, "gloomy"},
+    {StartappTheme::Ocean, "ocean"},
+}};
+inline constexpr std::array<engine::EnumName<StartappOrientation>, 3> kStartappOrientationNames{{
+    {StartappOrientation::Portrait, "portrait"},
+    {StartappOrientation::Landscape, "landscape"},
+    {StartappOrientation::Auto, "auto"},
+}};
 
 }  // namespace adsdk

@@ -4,52 +4,6 @@
 
 namespace adsdk {
 
-std::string ModeName(StartappAdMode mode) {
-  switch (mode) {
-    case StartappAdMode::Automatic:
-      return "automatic";
-    case StartappAdMode::FullScreen:
-      return "fullscreen";
-    case StartappAdMode::OfferWall:
-      return "offerwall";
-    case StartappAdMode::Video:
-      return "video";
-    case StartappAdMode::Rewarded:
-      return "rewarded";
-  }
-  return "?";
-}
-
-std::string ThemeName(StartappTheme theme) {
-  switch (theme) {
-    case StartappTheme::DeepBlue:
-      return "deepBlue";
-    case StartappTheme::Sky:
-      return "sky";
-    case StartappTheme::AshenSky:
-      return "ashenSky";
-    case StartappTheme::Blaze:
-      return "blaze";
-    case StartappTheme::Gloomy:
-      return "gloomy";
-    case StartappTheme::Ocean:
-      return "ocean";
-  }
-  return "?";
-}
-
-std::string OrientationName(StartappOrientation orientation) {
-  switch (orientation) {
-    case StartappOrientation::Portrait:
-      return "portrait";
-    case StartappOrientation::Landscape:
-      return "landscape";
-    case StartappOrientation::Auto:
-      return "auto";
-  }
-  return "?";
-}
-
 namespace {
 
 struct EventState {
@@ -90,7 +44,7 @@ class StandInInterstitial : public StartappInterstitial {
 
   void Load(StartappAdMode mode) override {
     mode_ = mode;
-    core_->Trace(What("load"), "mode=" + ModeName(mode));
+    core_->Trace(What("load"), "mode=" + std::string(engine::NameOf(kStartappAdModeNames, mode)));
     uint64_t generation;
     {
       std::lock_guard lock(state_->mutex);
@@ -229,8 +183,10 @@ std::shared_ptr<StartappBanner> StartappStandIn::CreateBanner() {
 }
 
 void StartappStandIn::ShowSplash(const StartappSplashConfig& config) {
-  core_->Trace("splash.show", "theme=" + ThemeName(config.theme) +
-                                  " orientation=" + OrientationName(config.orientation));
+  core_->Trace("splash.show",
+               "theme=" + std::string(engine::NameOf(kStartappThemeNames, config.theme)) +
+                   " orientation=" +
+                   std::string(engine::NameOf(kStartappOrientationNames, config.orientation)));
   AdScreen* screen = core_->screen();
   if (!screen) return;
   StandInCore* core = core_.get();

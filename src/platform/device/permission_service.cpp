@@ -7,26 +7,6 @@
 
 namespace device {
 
-std::string_view ToString(PermissionAnswer answer) {
-  switch (answer) {
-    case PermissionAnswer::Granted:
-      return "granted";
-    case PermissionAnswer::ShouldAsk:
-      return "should-ask";
-    case PermissionAnswer::Denied:
-      return "denied";
-  }
-  return "denied";
-}
-
-std::optional<PermissionAnswer> ParsePermissionAnswer(std::string_view text) {
-  for (auto answer :
-       {PermissionAnswer::Granted, PermissionAnswer::ShouldAsk, PermissionAnswer::Denied}) {
-    if (text == ToString(answer)) return answer;
-  }
-  return std::nullopt;
-}
-
 PermissionAnswer PermissionService::Check(std::string_view name) {
   std::string key(name);
   PermissionAnswer answer = Answer(key);

@@ -2,12 +2,14 @@
 // ("android.permission.CAMERA"), answered granted, should-ask or denied, every one traced.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/awaitable_request.h"
+#include "platform/engine/enum_names.h"
 #include "platform/engine/ticker.h"
 
 namespace engine {
@@ -18,9 +20,18 @@ namespace device {
 
 enum class PermissionAnswer { Granted, ShouldAsk, Denied };
 
-// "granted", "should-ask", "denied": the words of the trace and of the scenario command.
-std::string_view ToString(PermissionAnswer answer);
-std::optional<PermissionAnswer> ParsePermissionAnswer(std::string_view text);
+// The words of the trace and of the scenario command.
+inline constexpr std::array<engine::EnumName<PermissionAnswer>, 3> kPermissionAnswerNames{{
+    {PermissionAnswer::Granted, "granted"},
+    {PermissionAnswer::ShouldAsk, "should-ask"},
+    {PermissionAnswer::Denied, "denied"},
+}};
+constexpr std::string_view ToString(PermissionAnswer answer) {
+  return engine::NameOf(kPermissionAnswerNames, answer);
+}
+constexpr std::optional<PermissionAnswer> ParsePermissionAnswer(std::string_view text) {
+  return engine::ValueOf(kPermissionAnswerNames, text);
+}
 
 // Check and Request are the same for every backend: the trace lines "NAME check ANSWER" and
 // "NAME request ANSWER" come from here. A backend says what the current state is (Answer) and

@@ -2,8 +2,11 @@
 // `net connected|no-dns|walled-garden|pending|timeout` sets it.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
+
+#include "platform/engine/enum_names.h"
 
 namespace net {
 
@@ -16,8 +19,19 @@ enum class NetScript {
 };
 
 // The scenario word for a script ("no-dns"), and back; nullopt for any other word.
-std::string_view NetScriptName(NetScript script);
-std::optional<NetScript> ParseNetScript(std::string_view word);
+inline constexpr std::array<engine::EnumName<NetScript>, 5> kNetScriptNames{{
+    {NetScript::Connected, "connected"},
+    {NetScript::NoDns, "no-dns"},
+    {NetScript::WalledGarden, "walled-garden"},
+    {NetScript::Pending, "pending"},
+    {NetScript::Timeout, "timeout"},
+}};
+constexpr std::string_view NetScriptName(NetScript script) {
+  return engine::NameOf(kNetScriptNames, script);
+}
+constexpr std::optional<NetScript> ParseNetScript(std::string_view word) {
+  return engine::ValueOf(kNetScriptNames, word);
+}
 
 // The accepted words, for an error message about any other: "connected|no-dns|...".
 inline constexpr std::string_view kNetScriptWords =

@@ -2,7 +2,10 @@
 // Only Connected counts as connected; the other three are treated alike by the app.
 #pragma once
 
+#include <array>
 #include <string_view>
+
+#include "platform/engine/enum_names.h"
 
 namespace net {
 
@@ -13,18 +16,14 @@ enum class NetStatus {
   Connected,
 };
 
+inline constexpr std::array<engine::EnumName<NetStatus>, 4> kNetStatusNames{{
+    {NetStatus::Pending, "pending"},
+    {NetStatus::NoDnsConnection, "no-dns"},
+    {NetStatus::WalledGarden, "walled-garden"},
+    {NetStatus::Connected, "connected"},
+}};
 constexpr std::string_view NetStatusName(NetStatus status) {
-  switch (status) {
-    case NetStatus::Pending:
-      return "pending";
-    case NetStatus::NoDnsConnection:
-      return "no-dns";
-    case NetStatus::WalledGarden:
-      return "walled-garden";
-    case NetStatus::Connected:
-      return "connected";
-  }
-  return "unknown";
+  return engine::NameOf(kNetStatusNames, status);
 }
 
 }  // namespace net
