@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -42,7 +43,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--sim", sim,
                  "comma-separated kinds to simulate in the window: net, audio, "
                  "permission, battery, clock, ads, camera, mic, gallery, url, all");
-  cli.add_option("--seed", o.seed, "seed of the app's random numbers");
+  std::string seed;
+  cli.add_option("--seed", seed, "seed of the app's random numbers (0 to 2^64-1)");
   cli.add_option("--audio-out", o.audioOut, "headless: write what was heard to this WAV file");
   cli.add_option("--probe-url", o.probeUrl, "connectivity probe endpoint (http://host/path)");
   cli.add_option("--culture", o.culture, "culture for dates, times and numbers, e.g. de-DE");
@@ -66,6 +68,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       return 2;
     } else {
       o.sim.insert(kind);
+    }
+  }
+  // The library's range check lets NaN through, and its unsigned reading wraps "-1".
+  if (!(o.step >= 1e-4 && o.step <= 1.0)) {
+    std::cerr << "tinyphone: --step: expected seconds from 0.0001 to 1 (see --help)\n";
+    return 2;
+  }
+  if (cli.count("--seed")) {
+    auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);
+    if (seed.empty() || ec != std::errc() || end != seed.data() + seed.size()) {
+      std::cerr << "tinyphone: --seed: expected a whole number from 0 to 2^64-1 (see --help)\n";
+      return 2;
+    }
+  }
+  for (const char* name : {"--probe-url", "--data-dir"}) {
+    if (cli.count(name) && cli.get_option(name)->as<std::string>().empty()) {
+      std::cerr << "tinyphone: " << name << ": empty (leave the option out for the default)\n";
+      return 2;
     }
   }
   if (!o.scenario.empty()) o.headless = true;

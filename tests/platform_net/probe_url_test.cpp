@@ -62,6 +62,8 @@ TEST(ProbeUrl, RefusesMalformedUrlsWithAOneLineReason) {
       {"http://exa!mple.com/", "not allowed in a host name"},
       {"http://[::1/", "missing ']'"},
       {"http://[zz]/", "malformed IPv6"},
+      {"http://[1:2:3:4:5:6:7:8:9]/", "malformed IPv6"},
+      {"http://[1::2::3]/", "malformed IPv6"},
       {"http://[::1]x/", "unexpected text after the host"},
       {"http://caf\xc3\xa9.com/", "non-ASCII"},
   };

@@ -103,6 +103,13 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
   std::vector<Case> cases = {
       {"--step zero", "--step"},
       {"--step 5", "--step"},
+      {"--step nan", "--step"},
+      {"--step abc", "--step"},
+      {"--seed -1", "--seed"},
+      {"--seed 18446744073709551616", "--seed"},
+      {"--headless --probe-url ''", "--probe-url: empty"},
+      {"--headless --data-dir ''", "--data-dir: empty"},
+      {"--headless --probe-url 'http://[1:2:3:4:5:6:7:8:9]/'", "malformed IPv6"},
       {"--sim sky", "--sim: unknown kind 'sky'"},
       {"--scenario /no/such/file.scn", "--scenario"},
       {"--bogus", "bogus"},

@@ -1,5 +1,7 @@
 #include "platform/net/probe_url.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -39,10 +41,9 @@ std::string HostNameProblem(std::string_view host) {
 
 std::string Ipv6Problem(std::string_view host) {
   if (host.empty()) return "empty IPv6 address";
-  bool ok = std::all_of(host.begin(), host.end(), [](char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
-  });
-  if (!ok || host.find(':') == std::string_view::npos) return "malformed IPv6 address";
+  in6_addr address;
+  if (inet_pton(AF_INET6, std::string(host).c_str(), &address) != 1)
+    return "malformed IPv6 address";
   return {};
 }
 
