@@ -4,40 +4,10 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/ui/button.h"
+#include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 
 namespace app {
-
-namespace {
-
-ui::RectTransform& Stretch(engine::GameObject& o) {
-  auto& rt = o.AddComponent<ui::RectTransform>();
-  rt.anchorMin = {0, 0};
-  rt.anchorMax = {1, 1};
-  rt.size = {0, 0};
-  return rt;
-}
-
-ui::RectTransform& Box(engine::GameObject& o, ui::Vec2 position, ui::Vec2 size) {
-  auto& rt = o.AddComponent<ui::RectTransform>();
-  rt.position = position;
-  rt.size = size;
-  return rt;
-}
-
-ui::Text& Label(engine::GameObject& o, std::string text, float size, ui::Color color, bool bold) {
-  auto& label = o.AddComponent<ui::Text>();
-  label.text = std::move(text);
-  label.fontSize = size;
-  label.color = color;
-  label.bold = bold;
-  return label;
-}
-
-}  // namespace
 
 PermissionDialog::~PermissionDialog() {
   if (auto* root = root_.Get()) root->Destroy();
@@ -73,20 +43,20 @@ void PermissionDialog::ShowNext() {
   root.SurviveSceneChange();
   root_ = &root;
   // A dim layer over the whole phone catches every press: nothing behind it reacts.
-  Stretch(root);
+  ui::Stretch(root);
   root.AddComponent<ui::Image>().color = {0.05f, 0.07f, 0.16f, 0.6f};
 
   engine::GameObject& card = root.AddChild("Card");
   float height = q.refusedBefore ? 840 : 680;
-  Box(card, {0, 0}, {900, height});
+  ui::Place(card, {.size = {900, height}});
   card.AddComponent<ui::Image>().color = {1, 0.98f, 0.93f, 1};
   engine::GameObject& band = card.AddChild("Band");
-  Box(band, {0, -height / 2 + 20}, {900, 40});
+  ui::Place(band, {.position = {0, -height / 2 + 20}, .size = {900, 40}});
   band.AddComponent<ui::Image>().color = {1, 0.72f, 0.2f, 1};
 
   engine::GameObject& title = card.AddChild("Question");
-  Box(title, {0, -height / 2 + 170}, {800, 200});
-  Label(title, Question(q.permission), 58, {0.13f, 0.15f, 0.3f, 1}, true);
+  ui::Place(title, {.position = {0, -height / 2 + 170}, .size = {800, 200}});
+  ui::AddLabel(title, Question(q.permission), {58, {0.13f, 0.15f, 0.3f, 1}});
 
   struct Choice {
     const char* name;
@@ -105,15 +75,9 @@ void PermissionDialog::ShowNext() {
   }
   float y = -height / 2 + 360;
   for (const Choice& c : choices) {
-    engine::GameObject& o = card.AddChild(c.name);
-    Box(o, {0, y}, {720, 130});
-    o.AddComponent<ui::Image>().color = c.color;
-    auto& button = o.AddComponent<ui::Button>();
     device::PermissionChoice choice = c.choice;
-    button.onClick.AddListener([this, choice] { Close(choice); });
-    engine::GameObject& text = o.AddChild("Label");
-    Stretch(text);
-    Label(text, c.text, 52, ui::Color::White, true);
+    ui::AddPressable(card, c.name, {.position = {0, y}, .size = {720, 130}}, c.color, c.text,
+                     {52, ui::Color::White}, [this, choice] { Close(choice); });
     y += 160;
   }
 }

@@ -5,10 +5,8 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/ui/button.h"
+#include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
 
 namespace adsdk {
 
@@ -58,44 +56,11 @@ ui::Color Tint(Network network) {
   return ui::Color::White;
 }
 
-ui::RectTransform& Place(engine::GameObject& o, ui::Vec2 anchor, ui::Vec2 position, ui::Vec2 size) {
-  auto& rect = o.AddComponent<ui::RectTransform>();
-  rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
-  rect.position = position;
-  rect.size = size;
-  return rect;
-}
-
-void Stretch(engine::GameObject& o) {
-  auto& rect = o.AddComponent<ui::RectTransform>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
-  rect.size = {0, 0};
-}
-
-ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, ui::Vec2 position,
-                ui::Vec2 size, float fontSize, ui::Color color, bool bold = true) {
+ui::Text& Label(engine::GameObject& parent, std::string name, std::string text,
+                const ui::Placement& placement, const ui::TextStyle& style) {
   auto& o = parent.AddChild(std::move(name));
-  Place(o, {0.5f, 0.5f}, position, size);
-  auto& t = o.AddComponent<ui::Text>();
-  t.text = std::move(text);
-  t.fontSize = fontSize;
-  t.color = color;
-  t.bold = bold;
-  return t;
-}
-
-void Pressable(engine::GameObject& parent, std::string name, std::string caption, ui::Vec2 anchor,
-               ui::Vec2 position, ui::Vec2 size, ui::Color back, ui::Color ink,
-               std::function<void()> onPress) {
-  auto& o = parent.AddChild(std::move(name));
-  Place(o, anchor, position, size);
-  auto& image = o.AddComponent<ui::Image>();
-  image.color = back;
-  auto& button = o.AddComponent<ui::Button>();
-  button.image = &image;
-  button.onClick.AddListener(std::move(onPress));
-  Label(o, "caption", std::move(caption), {0, 0}, size, size.y * 0.5f, ink);
+  ui::Place(o, placement);
+  return ui::AddLabel(o, std::move(text), style);
 }
 
 }  // namespace
@@ -118,7 +83,7 @@ void AdScreen::Detach() {
 engine::GameObject& AdScreen::Root() {
   if (auto* root = root_.Get()) return *root;
   auto& root = world_->CreateRoot("AdScreen");
-  Stretch(root);
+  ui::Stretch(root);
   root.SurviveSceneChange();
   root_ = &root;
   return root;
@@ -143,28 +108,32 @@ void AdScreen::Show(FullScreenAd ad) {
 void AdScreen::BuildOverlay(const FullScreenAd& ad) {
   auto& overlay = Root().AddChild("TestAd");
   overlay_ = &overlay;
-  Stretch(overlay);
+  ui::Stretch(overlay);
   // The cover is a raycast target over the whole window: the phone keys below get nothing.
   overlay.AddComponent<ui::Image>().color = Tint(ad.network);
   const ui::Color white = ui::Color::White;
   const ui::Color ink = Hex(0x263238);
   auto& card = overlay.AddChild("card");
-  Place(card, {0.5f, 0.5f}, {0, -40}, {900, 1100});
+  ui::Place(card, {.position = {0, -40}, .size = {900, 1100}});
   card.AddComponent<ui::Image>().color = white;
-  Label(card, "badge", "TEST AD", {0, -440}, {800, 120}, 96, Tint(ad.network));
-  Label(card, "network", Title(ad.network), {0, -250}, {860, 170}, 140, ink);
-  Label(card, "kind", KindTitle(ad.kind), {0, -90}, {860, 120}, 90, ink);
-  Label(card, "note", "Nothing to buy here: this ad is a test.", {0, 60}, {860, 90}, 44, ink,
-        false);
-  Pressable(card, "action", "Learn more", {0.5f, 0.5f}, {0, 380}, {560, 150}, Tint(ad.network),
-            white, [this] { Click(); });
-  Pressable(overlay, "close", "X", {1, 0}, {-40, 40}, {150, 150}, white, ink, [this] { Close(); });
+  Label(card, "badge", "TEST AD", {.position = {0, -440}, .size = {800, 120}},
+        {96, Tint(ad.network)});
+  Label(card, "network", Title(ad.network), {.position = {0, -250}, .size = {860, 170}},
+        {140, ink});
+  Label(card, "kind", KindTitle(ad.kind), {.position = {0, -90}, .size = {860, 120}}, {90, ink});
+  Label(card, "note", "Nothing to buy here: this ad is a test.",
+        {.position = {0, 60}, .size = {860, 90}}, {44, ink, false});
+  ui::AddPressable(card, "action", {.position = {0, 380}, .size = {560, 150}}, Tint(ad.network),
+                   "Learn more", {75, white}, [this] { Click(); });
+  ui::AddPressable(overlay, "close", {{1, 0}, {-40, 40}, {150, 150}}, white, "X", {75, ink},
+                   [this] { Close(); });
   if (ad.video) {
-    countdown_ = &Label(card, "countdown", "", {0, 200}, {860, 100}, 64, ink);
-    Pressable(overlay, "skip", "Skip", {0, 1}, {40, -60}, {360, 150}, white, ink,
-              [this] { EndVideo(VideoEnd::Skipped); });
-    Pressable(overlay, "fail", "Fail", {1, 1}, {-40, -60}, {360, 150}, white, ink,
-              [this] { EndVideo(VideoEnd::Failed); });
+    countdown_ =
+        &Label(card, "countdown", "", {.position = {0, 200}, .size = {860, 100}}, {64, ink});
+    ui::AddPressable(overlay, "skip", {{0, 1}, {40, -60}, {360, 150}}, white, "Skip", {75, ink},
+                     [this] { EndVideo(VideoEnd::Skipped); });
+    ui::AddPressable(overlay, "fail", {{1, 1}, {-40, -60}, {360, 150}}, white, "Fail", {75, ink},
+                     [this] { EndVideo(VideoEnd::Failed); });
     Tick(engine::Time{});
   }
 }
@@ -238,13 +207,13 @@ void AdScreen::ShowBanner(Network network, ui::Vec2 anchor, ui::Vec2 size,
     return;
   }
   auto& banner = Root().AddChild("Banner_" + std::string(NetworkName(network)));
-  Place(banner, anchor, {0, 0}, size);
+  ui::Place(banner, {anchor, {0, 0}, size});
   banner.AddComponent<ui::Image>().color = Tint(network);
   auto& button = banner.AddComponent<ui::Button>();
   button.image = banner.GetComponent<ui::Image>();
   button.onClick.AddListener(std::move(onClick));
-  Label(banner, "caption", "TEST BANNER  " + Title(network), {0, 0}, {size.x, size.y},
-        std::min(60.0f, size.y * 0.45f), ui::Color::White);
+  Label(banner, "caption", "TEST BANNER  " + Title(network), {.size = size},
+        {std::min(60.0f, size.y * 0.45f), ui::Color::White});
   banners_[network] = &banner;
 }
 
