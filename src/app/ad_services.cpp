@@ -8,23 +8,9 @@
 #include "platform/ads/video_ads_stand_in.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
-#include "platform/ui/draw_order.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/finger_press.h"
 
 namespace app {
-
-namespace {
-
-// As a finger on the button's middle: only what is drawn on top there takes the touch.
-bool Press(engine::World& world, ui::Button* button) {
-  if (!button || !button->IsActiveAndAlive() || !button->interactable) return false;
-  auto* rect = button->gameObject().GetComponent<ui::RectTransform>();
-  if (!rect) return button->Click();
-  if (ui::HitTest(world, rect->CanvasRect().Center()) != button) return false;
-  return button->Click();
-}
-
-}  // namespace
 
 AdServices::AdServices(engine::World& world, bool simulated, unsigned seed) : world_(world) {
   screen_ = std::make_shared<adsdk::AdScreen>(world);
@@ -81,7 +67,7 @@ void AdServices::AddHandlers(RunnerHost& host) {
     bool done = screen_->Close();
     if (!done) {
       auto* ads = AdManager::Instance();
-      done = ads && Press(world_, ads->internalAd.close);
+      done = ads && ads->internalAd.close && ui::PressAsFinger(world_, *ads->internalAd.close);
     }
     if (!done) return StepResult::Break("ad close: no ad on screen");
     Settle();
@@ -103,7 +89,7 @@ void AdServices::AddHandlers(RunnerHost& host) {
     bool done = screen_->Click();
     if (!done) {
       auto* ads = AdManager::Instance();
-      done = ads && Press(world_, ads->internalAd.action);
+      done = ads && ads->internalAd.action && ui::PressAsFinger(world_, *ads->internalAd.action);
     }
     if (!done) return StepResult::Break("ad click: no ad on screen");
     Settle();

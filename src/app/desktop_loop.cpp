@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +16,8 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/button.h"
+#include "platform/ui/finger_press.h"
 #include "platform/ui/pointer_input.h"
-#include "platform/ui/rect_transform.h"
 
 namespace app {
 
@@ -70,18 +71,14 @@ int App::RunDesktop() {
   bool collectingText = false;
   // A phone key is pressed as a finger would: at the key's middle, so an ad over it takes it.
   auto pressKey = [&](const char* name) {
-    ui::Vec2 at;
-    bool found = false;
+    std::optional<ui::Vec2> at;
     world_->ForEachObject([&](engine::GameObject& o) {
-      if (found || o.name() != name || !o.GetComponent<ui::Button>()) return;
-      if (auto* rt = o.GetComponent<ui::RectTransform>()) {
-        at = rt->CanvasRect().Center();
-        found = true;
-      }
+      auto* button = o.GetComponent<ui::Button>();
+      if (!at && button && o.name() == name) at = ui::FingerPoint(*button);
     });
-    if (!found) return;
-    inputs.push_back({InputEvent::Down, at, {}});
-    inputs.push_back({InputEvent::Up, at, {}});
+    if (!at) return;
+    inputs.push_back({InputEvent::Down, *at, {}});
+    inputs.push_back({InputEvent::Up, *at, {}});
   };
   // With --screenshots, F12 writes the window as drawn to DIR/window-N.png.
   int shots = 0;

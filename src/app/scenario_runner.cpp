@@ -8,7 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
-#include "platform/ui/draw_order.h"
+#include "platform/ui/finger_press.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/page_scroller.h"
@@ -86,14 +86,7 @@ StepResult ScenarioRunner::Tap(const Command& c) {
   if (!object) return StepResult::Break("tap: no object named '" + c.args[0] + "'");
   auto* button = object->GetComponent<ui::Button>();
   if (!button) return StepResult::Break("tap: '" + c.args[0] + "' is not a button");
-  // A finger lands on the button's middle; whatever is drawn above it there takes the touch.
-  auto* rect = object->GetComponent<ui::RectTransform>();
-  if (!button->IsActiveAndAlive() || !button->interactable) return StepResult::Pass();
-  if (!rect) {
-    button->Click();
-    return StepResult::Pass();
-  }
-  if (ui::HitTest(*host_.world, rect->CanvasRect().Center()) == button) button->Click();
+  ui::PressAsFinger(*host_.world, *button);
   return StepResult::Pass();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_view.h"
 #include "platform/ui/draw_order.h"
+#include "platform/ui/finger_press.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -141,6 +142,31 @@ TEST(HitTesting, TopmostTargetWinsAndBlocksWhatIsBelow) {
   EXPECT_EQ(HitTest(w.world, {100, 100}), nullptr);
   coverImage.raycastTarget = false;
   EXPECT_EQ(HitTest(w.world, {100, 100}), &lateButton);
+}
+
+TEST(HitTesting, FingerPressOnlyReachesTheButtonDrawnOnTopAtItsMiddle) {
+  HitWorld w;
+  EXPECT_EQ(FingerPoint(*w.b), (Vec2{500, 250}));
+  EXPECT_TRUE(PressAsFinger(w.world, *w.b));
+
+  auto& overlay = w.world.CreateRoot("overlay");
+  overlay.SurviveSceneChange();
+  auto& cover = overlay.AddChild("cover");
+  Place(cover, {400, 200, 200, 100});  // a small image over keyB's middle only
+  auto& coverImage = cover.AddComponent<Image>();
+  EXPECT_FALSE(PressAsFinger(w.world, *w.b)) << "covered where the finger lands";
+  coverImage.raycastTarget = false;
+  w.b->interactable = false;
+  EXPECT_FALSE(PressAsFinger(w.world, *w.b)) << "not interactable";
+  EXPECT_EQ(w.clicksB, 1);
+
+  // A button outside the canvas layout has no middle to be covered at.
+  auto& bare = w.world.CreateRoot("bare").AddComponent<Button>();
+  int bareClicks = 0;
+  bare.onClick.AddListener([&] { ++bareClicks; });
+  EXPECT_EQ(FingerPoint(bare), std::nullopt);
+  EXPECT_TRUE(PressAsFinger(w.world, bare));
+  EXPECT_EQ(bareClicks, 1);
 }
 
 TEST(DrawOrder, ScenesThenSurvivorsParentsFirst) {
