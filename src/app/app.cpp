@@ -32,6 +32,7 @@ std::map<int, std::vector<std::string>> App::SceneFiles() {
                "scenes/phone_apps.json",
                "scenes/phone_overlays.json",
                "scenes/phone_settings.json",
+               "scenes/phone_video.json",
            }}};
 }
 

@@ -9,8 +9,9 @@
 namespace app {
 
 const std::set<std::string>& SimulatedKinds() {
-  static const std::set<std::string> kinds = {"net", "audio",  "permission", "battery", "clock",
-                                              "ads", "camera", "mic",        "gallery", "url"};
+  static const std::set<std::string> kinds = {"net",     "audio", "permission", "battery",
+                                              "clock",   "ads",   "camera",     "mic",
+                                              "gallery", "url",   "video"};
   return kinds;
 }
 

@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "app/ad_services.h"
+#include "app/permission_dialog.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_output_device.h"
 #include "platform/audio/sdl_output_device.h"
 #include "platform/device/battery.h"
 #include "platform/device/culture.h"
-#include "app/permission_dialog.h"
 #include "platform/device/desktop_permission_service.h"
 #include "platform/device/desktop_url_opener.h"
 #include "platform/device/device_clock.h"
@@ -24,6 +24,7 @@
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
 #include "platform/net/simulated_connectivity_checker.h"
+#include "platform/video/simulated_video_backend.h"
 
 namespace app {
 
@@ -53,6 +54,7 @@ std::string PlatformServices::Open() {
   if (auto error = OpenAudio(); !error.empty()) return error;
   if (auto error = OpenNet(); !error.empty()) return error;
   OpenAds();
+  OpenVideo();
   AddHandlers();
   return "";
 }
@@ -130,10 +132,10 @@ std::string PlatformServices::OpenDevice() {
     auto desktop =
         std::make_unique<device::DesktopPermissionService>(options_.dataDir, logger, trace);
     permissionDialog_ = std::make_unique<PermissionDialog>(world_);
-    desktop->SetPrompt([dialog = permissionDialog_.get()](const std::string& name, bool refused,
-                                                          auto answer) {
-      dialog->Ask(name, refused, std::move(answer));
-    });
+    desktop->SetPrompt(
+        [dialog = permissionDialog_.get()](const std::string& name, bool refused, auto answer) {
+          dialog->Ask(name, refused, std::move(answer));
+        });
     permissions_ = std::move(desktop);
   }
   world_.AddTicker(permissions_.get());
@@ -171,6 +173,11 @@ void PlatformServices::OpenAds() {
   unsigned seed = simulated ? static_cast<unsigned>(options_.seed) : std::random_device{}();
   ads_ = std::make_unique<AdServices>(world_, simulated, seed);
   ads_->AddHandlers(host_);
+}
+
+void PlatformServices::OpenVideo() {
+  video_ = std::make_unique<video::SimulatedVideoBackend>();
+  world_.services().Provide<video::VideoBackend>(video_.get());
 }
 
 std::string PlatformServices::SetCulture(const std::string& name) {
@@ -212,6 +219,16 @@ void PlatformServices::AddHandlers() {
   if (auto* checker = dynamic_cast<net::SimulatedConnectivityChecker*>(checker_.get())) {
     h["net"] = [checker](const Command& c) {
       checker->SetScript(*net::ParseNetScript(c.args[0]));
+      return StepResult::Pass();
+    };
+  }
+  if (auto* videos = dynamic_cast<video::SimulatedVideoBackend*>(video_.get())) {
+    h["video"] = [videos](const Command& c) {
+      using Moment = video::SimulatedVideoBackend::Moment;
+      const std::string& m = c.args[0];
+      videos->Report(m == "started"  ? Moment::Started
+                     : m == "paused" ? Moment::Paused
+                                     : Moment::Finished);
       return StepResult::Pass();
     };
   }

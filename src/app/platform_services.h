@@ -29,6 +29,9 @@ class UrlOpener;
 namespace net {
 class ConnectivityChecker;
 }
+namespace video {
+class VideoBackend;
+}
 
 namespace app {
 
@@ -55,6 +58,7 @@ class PlatformServices {
   std::string OpenDevice();
   std::string OpenNet();
   void OpenAds();
+  void OpenVideo();
   std::string SetCulture(const std::string& name);
   void AddHandlers();
 
@@ -74,6 +78,7 @@ class PlatformServices {
   std::unique_ptr<device::UrlOpener> urls_;
   std::unique_ptr<device::Random> random_;
   std::unique_ptr<AdServices> ads_;
+  std::unique_ptr<video::VideoBackend> video_;
 };
 
 }  // namespace app

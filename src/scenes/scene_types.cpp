@@ -3,6 +3,7 @@
 #include "scenes/ad_types.h"
 #include "scenes/platform_types.h"
 #include "scenes/shell_types.h"
+#include "scenes/video_types.h"
 
 namespace scenes {
 
@@ -10,6 +11,7 @@ void RegisterSceneTypes(Registry& registry) {
   RegisterPlatformTypes(registry);
   RegisterAdTypes(registry);
   RegisterShellTypes(registry);
+  RegisterVideoTypes(registry);
 }
 
 }  // namespace scenes

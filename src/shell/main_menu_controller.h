@@ -237,6 +237,10 @@ class MainMenuController : public engine::Component {
 
   // ---- video screen ----
   void VideoFinishPlay();
+  // Left: previous page, then a click; right: next page, then a click.
+  void BindVideoChooserKeys();
+  // What back and close share: the overlay to loading, the panels and the player hidden.
+  void LeaveVideoScreen(bool toChooser);
 
   static inline engine::Handle<MainMenuController> instance_;
   std::map<ClaimKey, uint64_t> claims_;

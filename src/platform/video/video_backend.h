@@ -1,0 +1,46 @@
+// What a streaming video player asks of the platform: open a URL at a quality, and a session
+// that plays it. Desktop sessions decode with FFmpeg; simulated ones do what a scenario says.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/sprite.h"
+
+namespace video {
+
+// Standard, HD and full HD: at most 480, 720 and 1080 lines where a source offers a choice.
+enum class Quality { Standard = 0, HD = 1, FullHD = 2 };
+
+// Called on the main thread only, from the session's Update or a scenario command.
+struct SessionEvents {
+  std::function<void()> started;   // the first picture is up
+  std::function<void()> paused;    // paused by something other than the player's own toggle
+  std::function<void()> finished;  // the end of the stream has been shown
+  std::function<void(const std::string&)> failed;  // one line: the URL and why
+};
+
+// One URL being played. Destroying it stops playback and releases the decoder at once: it
+// never waits for a stalled server.
+class VideoSession {
+ public:
+  virtual ~VideoSession() = default;
+  virtual void SetPaused(bool paused) = 0;
+  virtual bool paused() const = 0;
+  // Main thread, once a frame: takes the picture due now and raises what has happened.
+  virtual void Update() = 0;
+  // The picture to show (null before the first).
+  virtual std::shared_ptr<const ui::Sprite> picture() const = 0;
+};
+
+class VideoBackend {
+ public:
+  virtual ~VideoBackend() = default;
+  // Any URL string is safe here: one that cannot be played is a session that never starts
+  // and raises `failed` once.
+  virtual std::unique_ptr<VideoSession> Open(const std::string& url, Quality quality,
+                                             SessionEvents events) = 0;
+};
+
+}  // namespace video
