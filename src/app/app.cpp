@@ -145,7 +145,14 @@ int App::RunHeadless() {
     std::cerr << "tinyphone: " << problem << "\n";
     return 2;
   }
-  if (traceFile_) std::fflush(traceFile_.get());
+  // A trace that did not reach its file is a failed run, however the scenario went.
+  std::FILE* out = traceFile_ ? traceFile_.get() : stdout;
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::string where = traceFile_ ? "--trace-file: cannot write " + options_.traceFile
+                                   : "cannot write the trace to standard output";
+    std::cerr << "tinyphone: " << where << "\n";
+    return 2;
+  }
   std::fflush(stdout);
   return code;
 }

@@ -114,6 +114,8 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
       {"--scenario /no/such/file.scn", "--scenario"},
       {"--bogus", "bogus"},
       {"--headless --data-dir /dev/null/tinyphone", "data folder"},
+      {"--scenario " + Scenario("wait 0.1\n") + " --trace-file /dev/full" + kFixture,
+       "--trace-file: cannot write /dev/full"},
       {"--headless --assets " + (dir_ / "assets").string(),
        "boot.json: /objects/0/components/0/sprite: cannot read asset 'sprites/none.png'"},
   };
