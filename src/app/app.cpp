@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/platform_services.h"
+#include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "scenes/scene_file.h"
@@ -136,7 +137,7 @@ int App::RunHeadless() {
   std::string error;
   auto scenario = ReadScenario(file, *registry_, available, options_.step, error);
   if (!scenario) {
-    std::cerr << error << "\n";
+    std::cerr << engine::Printable(error) << "\n";
     return 2;
   }
   ScenarioRunner runner(host_);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -45,7 +46,9 @@ int ScenarioRunner::Run(const Scenario& scenario) {
   for (const Command& command : scenario.commands) {
     StepResult result = RunCommand(command);
     if (result.kind == StepResult::Ok) continue;
-    std::cerr << scenario.file << ":" << command.line << ": " << result.message << "\n";
+    std::cerr << engine::Printable(scenario.file + ":" + std::to_string(command.line) + ": " +
+                                   result.message)
+              << "\n";
     return result.kind == StepResult::Failed ? 1 : 2;
   }
   return 0;

@@ -82,6 +82,20 @@ TEST_F(HeadlessRun, ExitCodesForFailedChecksAndUnrunnableCommands) {
   }
 }
 
+TEST_F(HeadlessRun, ErrorsEscapeControlBytesAndCutLongArguments) {
+  const std::string cases[] = {
+      "jump\x1b[2J\n",
+      "expect text /Boot/Title \"" + std::string(10'000'000, 'x') + "\"\n",
+  };
+  for (const auto& scenario : cases) {
+    auto run = Tinyphone("--scenario " + Scenario(scenario) + kFixture);
+    EXPECT_NE(run.code, 0);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 1000u);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
 TEST_F(HeadlessRun, RunsAreDeterministic) {
   auto file = Scenario("wait 0.5\ntap /Boot/Star\nwait 0.5\n");
   auto first = Tinyphone("--scenario " + file + " --seed 7" + kFixture);
