@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -268,6 +269,55 @@ TEST(SpriteLoading, BadFilesGiveOneLineErrors) {
   auto bad = LoadSprite(junk.string());
   EXPECT_FALSE(bad);
   EXPECT_NE(bad.error.find("junk.png"), std::string::npos) << bad.error;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xffffffff;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// Damaged and oversized PNGs: one line each, and nothing of the decoder's own on stderr.
+TEST(SpriteLoading, DamagedAndHugePngsAreRefusedQuietly) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  auto good = (TempDir() / "good.png").string();
+  ASSERT_EQ(IMG_SavePNG(s, good.c_str()), 0);
+  SDL_FreeSurface(s);
+  std::ifstream in(good, std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(png.size(), 33u);
+  auto setSize = [](std::string bytes, uint32_t side) {
+    for (int at : {16, 20}) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(side >> (24 - 8 * i));
+    }
+    uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(bytes.data()) + 12, 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return bytes;
+  };
+  std::string badCrc = png;
+  badCrc[29] ^= 1;
+  struct Case {
+    std::string name, bytes, reason;
+  };
+  const Case cases[] = {
+      {"cut.png", png.substr(0, png.size() - 20), "cannot load sprite"},
+      {"crc.png", badCrc, "cannot load sprite"},
+      {"huge.png", setSize(png, 16000), "is 16000 x 16000 pixels; at most 4096 a side"},
+  };
+  for (const auto& c : cases) {
+    auto file = TempDir() / c.name;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    testing::internal::CaptureStderr();
+    auto load = LoadSprite(file.string());
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(load) << c.name;
+    EXPECT_NE(load.error.find(c.name), std::string::npos) << load.error;
+    EXPECT_NE(load.error.find(c.reason), std::string::npos) << load.error;
+    EXPECT_EQ(printed, "") << c.name;
+  }
 }
 
 TEST(OffscreenRenderer, BadSizeAndUnwritablePathAreErrors) {

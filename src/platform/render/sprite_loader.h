@@ -2,6 +2,7 @@
 // loads may call it from their worker thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct SpriteLoad {
 
   explicit operator bool() const { return sprite != nullptr; }
 };
+
+// The largest sprite side: a bigger picture is refused before it is decoded (PNG) or drawn.
+inline constexpr uint32_t kMaxSpriteSide = 4096;
 
 SpriteLoad LoadSprite(std::string_view path);
 
