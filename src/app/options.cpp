@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -23,6 +24,22 @@ std::string DefaultDataDir() {
     return std::string(home) + "/.local/share/tinyphone";
   }
   return ".tinyphone";
+}
+
+std::string DefaultAssetsDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    // Installed: PREFIX/bin/tinyphone with PREFIX/share/tinyphone; in a build folder the
+    // build links its assets folder beside the binary.
+    for (const fs::path& dir :
+         {exe.parent_path() / "../share/tinyphone", exe.parent_path() / "assets"}) {
+      if (fs::is_regular_file(dir / "scenes/boot.json", ec))
+        return fs::weakly_canonical(dir, ec).string();
+    }
+  }
+  return TINYPHONE_ASSETS;
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
@@ -89,6 +106,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       return 2;
     }
   }
+  if (cli.count("--assets") == 0) o.assets = DefaultAssetsDir();
   if (!o.scenario.empty()) o.headless = true;
   // Headless runs without a data folder keep their store in memory.
   if (o.dataDir.empty() && !o.headless) o.dataDir = DefaultDataDir();

@@ -16,7 +16,7 @@ struct Options {
   std::string traceFile;
   double step = 1.0 / 60;
   std::string dataDir;  // empty: the user's XDG data folder (headless: in memory)
-  std::string assets = TINYPHONE_ASSETS;
+  std::string assets = TINYPHONE_ASSETS;  // the command line finds the installed ones
   bool fullscreen = false;
   std::set<std::string> sim;  // kinds whose simulated service the window uses
   uint64_t seed = 1;
@@ -31,6 +31,10 @@ const std::set<std::string>& SimulatedKinds();
 // Parses argv. Returns an exit code when the process should end at once (--help, --version:
 // 0; a bad value: 2, with the message already printed).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options);
+
+// The folder of scenes, sprites and sounds: under the install prefix (PREFIX/share/tinyphone
+// beside PREFIX/bin), else beside the binary (a build folder), else the source tree's.
+std::string DefaultAssetsDir();
 
 // The user's data folder for tinyphone ($XDG_DATA_HOME/tinyphone, else ~/.local/share/...).
 std::string DefaultDataDir();

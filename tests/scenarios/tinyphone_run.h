@@ -31,13 +31,13 @@ inline bool HaveTool(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// `args` follow the binary's path on a shell command line.
-inline AppRun RunTinyphone(const std::string& args) {
+// Runs a shell command line, capturing what it printed.
+inline AppRun RunCommand(const std::string& commandLine) {
   static std::atomic<int> runs{0};
   auto base = std::filesystem::temp_directory_path() /
               ("tp_run_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
   std::string out = base.string() + ".out", err = base.string() + ".err";
-  std::string command = std::string(TINYPHONE_BINARY) + " " + args + " >" + out + " 2>" + err;
+  std::string command = commandLine + " >" + out + " 2>" + err;
   AppRun run;
   int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -46,6 +46,11 @@ inline AppRun RunTinyphone(const std::string& args) {
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return run;
+}
+
+// `args` follow the binary's path on a shell command line.
+inline AppRun RunTinyphone(const std::string& args) {
+  return RunCommand(std::string(TINYPHONE_BINARY) + " " + args);
 }
 
 }  // namespace tinyphone_test

@@ -28,6 +28,9 @@ std::vector<SpriteJob> HouseAdSprites();
 std::vector<SpriteJob> ControlSprites();
 std::vector<SpriteJob> PictureSprites();
 std::vector<SpriteJob> GameCoverSprites();
+// The desktop icon at each theme size, named "hicolor/NxN/apps/ID.png" under data/icons.
+std::vector<SpriteJob> AppIconSprites();
+inline constexpr const char* kAppId = "org.tinyphone.Tinyphone";
 std::vector<SoundJob> ShellSounds();
 std::vector<SoundJob> MusicTracks();
 

@@ -58,6 +58,16 @@ int main(int argc, char** argv) {
       tasks.push_back({job.file, [make = job.make, path] { return make().SavePng(path); }});
     }
   }
+  const fs::path icons = "data/icons";
+  for (SpriteJob& job : AppIconSprites()) {
+    if (!Wanted(job.file, words)) continue;
+    fs::path path = icons / job.file;
+    tasks.push_back({job.file, [make = job.make, path] {
+                       std::error_code ec;
+                       fs::create_directories(path.parent_path(), ec);
+                       return make().SavePng(path);
+                     }});
+  }
   for (auto group : {ShellSounds, MusicTracks}) {
     for (SoundJob& job : group()) {
       if (!Wanted(job.file, words)) continue;
