@@ -34,6 +34,8 @@ std::map<int, std::vector<std::string>> App::SceneFiles() {
                "scenes/phone_overlays.json",
                "scenes/phone_settings.json",
                "scenes/phone_video.json",
+               "scenes/phone_games.json",
+               "scenes/phone_music.json",
            }}};
 }
 

@@ -216,8 +216,8 @@ std::string CheckArgs(Command& c, const scenes::Registry& registry, double step)
   }
   if (n == "expect") {
     if (a.empty())
-      return "usage: expect active|visible|flag|text|color|fill|listeners|page|pref|trace|no-trace "
-             "...";
+      return "usage: expect active|visible|flag|text|color|fill|listeners|page|pref|field|value|"
+             "sprite|playing|trace|no-trace ...";
     const std::string& what = a[0];
     auto isBool = [](const std::string& s) { return s == "true" || s == "false"; };
     if (what == "active") {
@@ -248,6 +248,26 @@ std::string CheckArgs(Command& c, const scenes::Registry& registry, double step)
       return a.size() == 3 && ReadCount(a[2], c.count) ? "" : "usage: expect page NAME N";
     }
     if (what == "pref") return a.size() == 3 ? "" : "usage: expect pref KEY VALUE|missing";
+    if (what == "field") {
+      if (a.size() != 3) return "usage: expect field CLASS.FIELD VALUE";
+      size_t dot = a[1].find('.');
+      const scenes::ComponentType* type =
+          dot == std::string::npos ? nullptr : registry.FindComponent(a[1].substr(0, dot));
+      if (!type) return "expect field: no system class named in '" + a[1] + "'";
+      if (!type->readers.contains(a[1].substr(dot + 1))) {
+        return "expect field: " + type->name + " has no field '" + a[1].substr(dot + 1) + "'";
+      }
+      return "";
+    }
+    if (what == "value") {
+      if (a.size() != 3 || !ReadNumber(a[2], f)) return "usage: expect value NAME X";
+      c.numbers = {f};
+      return "";
+    }
+    if (what == "sprite") return a.size() == 3 ? "" : "usage: expect sprite NAME SPRITE";
+    if (what == "playing") {
+      return a.size() == 3 && isBool(a[2]) ? "" : "usage: expect playing NAME true|false";
+    }
     if (what == "trace" || what == "no-trace") {
       return a.size() == 2 ? "" : "usage: expect " + what + " \"TEXT\"";
     }
@@ -315,10 +335,11 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
   int number = 0;
   double seconds = 0;  // simulated time the commands so far run for
   static const std::set<std::string> builtIn = {
-      "wait",        "frames",        "timescale",       "call",        "tap",
-      "screenshot",  "expect active", "expect flag",     "expect text", "expect color",
-      "expect fill", "expect trace",  "expect no-trace", "key",         "expect listeners",
-      "expect page", "expect visible"};
+      "wait",          "frames",         "timescale",       "call",         "tap",
+      "screenshot",    "expect active",  "expect flag",     "expect text",  "expect color",
+      "expect fill",   "expect trace",   "expect no-trace", "key",          "expect listeners",
+      "expect page",   "expect visible", "expect field",    "expect value", "expect sprite",
+      "expect playing"};
   while (std::getline(in, text)) {
     ++number;
     std::vector<std::string> words;

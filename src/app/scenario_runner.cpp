@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/audio/source.h"
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/ui/animator.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/page_scroller.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scrolling_title.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
 
@@ -156,6 +159,7 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     return StepResult::Fail("expected listeners " + a[1] + " " + a[2] + ", found " +
                             std::to_string(button->onClick.Count()));
   }
+  if (what == "field") return ExpectField(c);
   engine::GameObject* object = ctx.FindObject(a[1]);
   std::string expected = "expected " + what + " " + a[1];
   if (!object) return StepResult::Fail(expected + ", found no object named '" + a[1] + "'");
@@ -187,6 +191,8 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     const std::string* shown = nullptr;
     if (auto* label = object->GetComponent<ui::Text>())
       shown = &label->text;
+    else if (auto* title = object->GetComponent<ui::ScrollingTitle>())
+      shown = &title->text;
     else if (auto* field = object->GetComponent<ui::InputField>())
       shown = &field->text();
     if (!shown) return StepResult::Fail(expected + ", found no text label or input field on it");
@@ -200,8 +206,25 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     return StepResult::Fail(expected + " " + a[2] + ", found " +
                             std::to_string(scroller->CurrentPage()));
   }
+  if (what == "value") {
+    auto* slider = object->GetComponent<ui::Slider>();
+    if (!slider) return StepResult::Fail(expected + ", found no slider on it");
+    if (std::abs(slider->value() - c.numbers[0]) <= 1e-4) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " + std::to_string(slider->value()));
+  }
+  if (what == "playing") {
+    auto* source = object->GetComponent<audio::Source>();
+    if (!source) return StepResult::Fail(expected + ", found no audio source on it");
+    if (source->isPlaying() == (a[2] == "true")) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " + Show(source->isPlaying()));
+  }
   auto* image = object->GetComponent<ui::Image>();
   if (!image) return StepResult::Fail(expected + ", found no image on it");
+  if (what == "sprite") {
+    std::string shown = image->sprite ? image->sprite->name : "none";
+    if (shown == a[2]) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " + shown);
+  }
   if (what == "color") {
     const auto& n = c.numbers;
     ui::Color want{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
@@ -216,6 +239,39 @@ StepResult ScenarioRunner::Expect(const Command& c) {
   double want = c.numbers[0];
   if (std::abs(image->fillAmount - want) <= 1e-4) return StepResult::Pass();
   return StepResult::Fail(expected + " " + a[2] + ", found " + std::to_string(image->fillAmount));
+}
+
+StepResult ScenarioRunner::ExpectField(const Command& c) {
+  const std::string& name = c.args[1];
+  const std::string& want = c.args[2];
+  const size_t dot = name.find('.');
+  const scenes::ComponentType* type = host_.registry->FindComponent(name.substr(0, dot));
+  const std::string expected = "expected field " + name + " " + want;
+  engine::Component* live = type ? host_.registry->FindInstance(*host_.world, *type) : nullptr;
+  if (!live) return StepResult::Fail(expected + ", found no live " + name.substr(0, dot));
+  scenes::FieldReading have = type->readers.at(name.substr(dot + 1))(*live);
+  bool same = false;
+  std::string shown;
+  if (auto* b = std::get_if<bool>(&have)) {
+    same = want == (*b ? "true" : "false");
+    shown = *b ? "true" : "false";
+  } else if (auto* i = std::get_if<long long>(&have)) {
+    shown = std::to_string(*i);
+    same = want == shown;
+  } else if (auto* d = std::get_if<double>(&have)) {
+    std::ostringstream out;
+    out.precision(9);
+    out << *d;
+    shown = out.str();
+    char* end = nullptr;
+    const double w = std::strtod(want.c_str(), &end);
+    same = !want.empty() && end == want.c_str() + want.size() && std::abs(*d - w) <= 1e-4;
+  } else {
+    shown = "\"" + std::get<std::string>(have) + "\"";
+    same = want == std::get<std::string>(have);
+  }
+  if (same) return StepResult::Pass();
+  return StepResult::Fail(expected + ", found " + shown);
 }
 
 }  // namespace app

@@ -48,6 +48,8 @@ class ScenarioRunner {
  private:
   StepResult RunFrames(int64_t frames);
   StepResult Expect(const Command& command);
+  // `expect field CLASS.FIELD VALUE`: the field of the live component of that class.
+  StepResult ExpectField(const Command& command);
   StepResult Tap(const Command& command);
   StepResult Call(const Command& command);
   StepResult Screenshot(const Command& command);

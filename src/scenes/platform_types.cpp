@@ -16,6 +16,7 @@
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scrolling_title.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -129,6 +130,15 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("alignment", &ui::Text::alignment)
       .Field("bold", &ui::Text::bold)
       .Op("SetText", &ui::Text::SetText);
+  r.Component<ui::ScrollingTitle>("ScrollingTitle")
+      .Field("text", &ui::ScrollingTitle::text)
+      .Field("fontSize", &ui::ScrollingTitle::fontSize)
+      .Field("color", &ui::ScrollingTitle::color)
+      .Field("bold", &ui::ScrollingTitle::bold)
+      .Field("speed", &ui::ScrollingTitle::speed)
+      .Field("gap", &ui::ScrollingTitle::gap)
+      .Field("holdSeconds", &ui::ScrollingTitle::holdSeconds)
+      .Op("ChangeText", &ui::ScrollingTitle::ChangeText);
   r.Component<ui::Image>("Image")
       .Field("sprite", &ui::Image::sprite)
       .Field("color", &ui::Image::color)
@@ -179,6 +189,8 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("fillColor", &ui::Slider::fillColor)
       .Field("handleColor", &ui::Slider::handleColor)
       .Field("onValueChanged", &ui::Slider::onValueChanged)
+      .Field("onPointerDown", &ui::Slider::onPointerDown)
+      .Field("onPointerUp", &ui::Slider::onPointerUp)
       .Op("SetValue", &ui::Slider::SetValue);
   r.Component<ui::InputField>("InputField")
       .Field("characterLimit", &ui::InputField::characterLimit)

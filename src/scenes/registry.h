@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/game_object.h"
@@ -46,6 +47,9 @@ struct FieldInfo {
   std::function<void(engine::Component&, std::any&)> set;
 };
 
+// A field's value as checks read it: bools, whole numbers, numbers and texts.
+using FieldReading = std::variant<bool, long long, double, std::string>;
+
 struct ComponentType {
   std::string name;
   std::function<engine::Component&(engine::GameObject&)> add;
@@ -53,6 +57,8 @@ struct ComponentType {
   std::function<std::unique_ptr<engine::Component>()> create;  // for type checks only
   std::map<std::string, FieldInfo, std::less<>> fields;
   std::map<std::string, Operation, std::less<>> ops;
+  // Fields a check may read (`expect field`): every scalar field, and state kept from the scene.
+  std::map<std::string, std::function<FieldReading(const engine::Component&)>, std::less<>> readers;
 };
 
 class Registry {
@@ -69,10 +75,19 @@ class Registry {
     ComponentBuilder& Field(std::string name, M C::*member) {
       static_assert(std::is_base_of_v<C, T>);
       RefuseTwice(type_.fields.contains(name), "field", name);
+      if constexpr (IsReadable<M>()) Reader(name, member);
       type_.fields[std::move(name)] =
           FieldInfo{&registry_.TypeOf<M>(), [member](engine::Component& c, std::any& v) {
                       static_cast<T&>(c).*member = std::any_cast<M>(std::move(v));
                     }};
+      return *this;
+    }
+    // State a check may read but the scene may not set.
+    template <class M, class C>
+    ComponentBuilder& Probe(std::string name, M C::*member) {
+      static_assert(std::is_base_of_v<C, T> && IsReadable<M>());
+      RefuseTwice(type_.readers.contains(name), "field", name);
+      Reader(name, member);
       return *this;
     }
     template <class R, class C, class... P>
@@ -88,6 +103,24 @@ class Registry {
     }
 
    private:
+    template <class M>
+    static constexpr bool IsReadable() {
+      return std::is_same_v<M, bool> || std::is_integral_v<M> || std::is_floating_point_v<M> ||
+             std::is_same_v<M, std::string>;
+    }
+    template <class M, class C>
+    void Reader(const std::string& name, M C::*member) {
+      type_.readers[name] = [member](const engine::Component& c) -> FieldReading {
+        const M& v = static_cast<const T&>(c).*member;
+        if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
+          return v;
+        } else if constexpr (std::is_integral_v<M>) {
+          return static_cast<long long>(v);
+        } else {
+          return static_cast<double>(v);
+        }
+      };
+    }
     // Two registrations under one name would silently replace the first.
     void RefuseTwice(bool taken, const char* what, const std::string& name) const {
       if (taken) {

@@ -16,6 +16,7 @@
 #include "platform/ui/mask.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scrolling_title.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -175,6 +176,8 @@ void Renderer::Draw(const engine::World& world) {
         if (ui::DrawsOwnImage(o)) DrawImage(*image, *rt, view);
       } else if (auto* text = dynamic_cast<const ui::Text*>(c.get()); text && rt) {
         DrawText(*text, *rt, view);
+      } else if (auto* title = dynamic_cast<const ui::ScrollingTitle*>(c.get()); title && rt) {
+        DrawScrollingTitle(*title, *rt, view, objectClip);
       } else if (auto* fx = dynamic_cast<const ui::ParticleEffect*>(c.get())) {
         DrawParticles(*fx, rt, view);
       } else if (auto* slider = dynamic_cast<const ui::Slider*>(c.get()); slider && rt) {
@@ -250,6 +253,35 @@ void Renderer::DrawText(const ui::Text& text, const ui::RectTransform& rt,
              text.gameObject(), view);
 }
 
+Renderer::TextTexture* Renderer::TextureFor(const std::string& text, int pixelSize, bool bold,
+                                            int wrap, int column, const engine::GameObject& who) {
+  std::string key = text + '\x1f' + std::to_string(pixelSize) + (bold ? "b" : "r") +
+                    std::to_string(wrap) + std::to_string(column);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TTF_Font* font = Font(pixelSize, bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    Surface surface(TTF_RenderUTF8_Blended_Wrapped(
+        font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
+    if (!surface) {
+      fontError_ = "cannot draw text of " + who.Path() + ": " + TTF_GetError();
+      return nullptr;
+    }
+    TextTexture entry;
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    entry.width = surface->w;
+    entry.height = surface->h;
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    it = texts_.emplace(std::move(key), std::move(entry)).first;
+  }
+  it->second.used = true;
+  return &it->second;
+}
+
 void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
                           const ui::Color& textColor, int column, bool middle, const ui::Rect& dst,
                           ui::Vec2 scale, float alpha, const engine::GameObject& who,
@@ -261,39 +293,45 @@ void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
   // Rasterised at the unscaled size and stretched: a zooming label keeps one cached texture.
   int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * view.scale())));
   int wrap = std::max(0, static_cast<int>(std::lround(dst.width / scale.x)));
-
-  std::string key = text + '\x1f' + std::to_string(pixelSize) + (bold ? "b" : "r") +
-                    std::to_string(wrap) + std::to_string(column);
-  auto it = texts_.find(key);
-  if (it == texts_.end()) {
-    TTF_Font* font = Font(pixelSize, bold);
-    if (!font) return;
-    TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                  : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                : TTF_WRAPPED_ALIGN_RIGHT);
-    Surface surface(TTF_RenderUTF8_Blended_Wrapped(
-        font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
-    if (!surface) {
-      fontError_ = "cannot draw text of " + who.Path() + ": " + TTF_GetError();
-      return;
-    }
-    TextTexture entry;
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-    entry.width = surface->w;
-    entry.height = surface->h;
-    if (!entry.texture) return;
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    it = texts_.emplace(std::move(key), std::move(entry)).first;
-  }
-  TextTexture& t = it->second;
-  t.used = true;
-  float w = t.width * scale.x, h = t.height * scale.y;
+  TextTexture* t = TextureFor(text, pixelSize, bold, wrap, column, who);
+  if (!t) return;
+  float w = t->width * scale.x, h = t->height * scale.y;
   float x = column == 0 ? dst.x : column == 1 ? dst.x + (dst.width - w) / 2 : dst.x + dst.width - w;
   float y = middle ? dst.y + (dst.height - h) / 2 : dst.y;
   SDL_FRect d{x, y, w, h};
-  SDL_SetTextureColorMod(t.texture.get(), color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(t.texture.get(), color.a);
-  SDL_RenderCopyF(renderer_, t.texture.get(), nullptr, &d);
+  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
+  SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
+}
+
+void Renderer::DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::RectTransform& rt,
+                                  const ui::CanvasView& view, const SDL_Rect& clip) {
+  if (title.text.empty()) return;
+  SDL_Color color = ToSdl(title.color, rt.EffectiveAlpha());
+  ui::Vec2 scale = rt.EffectiveScale();
+  if (color.a == 0 || scale.x <= 0 || scale.y <= 0) return;
+  ui::Rect box = view.ToWindow(rt.CanvasRect());
+  int pixelSize = std::max(1, static_cast<int>(std::lround(title.fontSize * view.scale())));
+  TextTexture* t = TextureFor(title.text, pixelSize, title.bold, 0, 0, title.gameObject());
+  if (!t) return;
+  // Its own box cuts the line, within whatever masks above it allow.
+  SDL_Rect own{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+               static_cast<int>(std::ceil(box.width)), static_cast<int>(std::ceil(box.height))};
+  SDL_Rect cut;
+  if (!SDL_IntersectRect(&clip, &own, &cut)) return;
+  SDL_RenderSetClipRect(renderer_, &cut);
+  float w = t->width * scale.x, h = t->height * scale.y;
+  float units = view.scale() * scale.x;  // window pixels per canvas unit along the line
+  float offset = title.Offset(w / units, box.width / units) * units;
+  float period = w + std::max(0.0f, title.gap) * units;
+  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
+  for (float x = box.x - offset; x < box.x + box.width; x += period) {
+    SDL_FRect d{x, box.y + (box.height - h) / 2, w, h};
+    SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
+    if (w <= box.width) break;  // fits: drawn once, centred
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void Renderer::FillRect(const ui::Rect& r, const ui::Color& c, float alpha) {

@@ -12,6 +12,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/sprite.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -25,6 +26,7 @@ class Slider;
 class Text;
 class ParticleEffect;
 class RectTransform;
+class ScrollingTitle;
 }  // namespace ui
 
 namespace render {
@@ -86,6 +88,12 @@ class Renderer {
   void DrawString(const std::string& text, float fontSize, bool bold, const ui::Color& color,
                   int column, bool middle, const ui::Rect& dst, ui::Vec2 scale, float alpha,
                   const engine::GameObject& who, const ui::CanvasView& view);
+  // The cached texture of a string (wrap 0: one line, broken only at line breaks).
+  TextTexture* TextureFor(const std::string& text, int pixelSize, bool bold, int wrap, int column,
+                          const engine::GameObject& who);
+  // One line in its own box within `clip`: centred when it fits, else scrolling round.
+  void DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::RectTransform& rt,
+                          const ui::CanvasView& view, const SDL_Rect& clip);
   void FillRect(const ui::Rect& windowRect, const ui::Color& color, float alpha);
   void DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
                   const ui::CanvasView& view);

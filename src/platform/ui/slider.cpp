@@ -52,6 +52,7 @@ float Slider::ValueAt(Vec2 canvasPoint) const {
 bool Slider::PointerDown(Vec2 canvasPoint) {
   if (!IsActiveAndAlive() || !interactable) return false;
   dragging_ = true;
+  onPointerDown.Invoke();
   SetValue(ValueAt(canvasPoint));
   return true;
 }
@@ -59,14 +60,16 @@ bool Slider::PointerDown(Vec2 canvasPoint) {
 void Slider::PointerDrag(Vec2 canvasPoint) {
   if (!dragging_) return;
   if (!IsActiveAndAlive() || !interactable) {
-    dragging_ = false;
+    PointerUp();
     return;
   }
   SetValue(ValueAt(canvasPoint));
 }
 
 void Slider::PointerUp() {
+  if (!dragging_) return;
   dragging_ = false;
+  onPointerUp.Invoke();
 }
 
 }  // namespace ui

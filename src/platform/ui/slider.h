@@ -18,6 +18,10 @@ class Slider : public engine::Component {
   Color handleColor = Color::White;
   // Raised with the new value whenever it changes (by a drag or by SetValue).
   engine::Event<float> onValueChanged;
+  // Raised when a pointer takes hold of the slider and when it lets go (or the slider goes
+  // away while held), so a position slider can stop following playback while it is held.
+  engine::Event<> onPointerDown;
+  engine::Event<> onPointerUp;
 
   float value() const { return value_; }
   // Clamped to the range; the listeners run only when the stored value changes.
@@ -36,7 +40,7 @@ class Slider : public engine::Component {
 
  protected:
   bool WantsFrame() const override { return false; }
-  void OnDisable() override { dragging_ = false; }
+  void OnDisable() override { PointerUp(); }
 
  private:
   float Clamp(float v) const;
