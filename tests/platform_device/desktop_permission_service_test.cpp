@@ -3,6 +3,7 @@
 #include "platform/device/desktop_permission_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,14 +131,48 @@ TEST_F(DesktopPermissions, DamagedFileAndOddNamesAreRefusedWithALine) {
   auto service = Open();
   EXPECT_EQ(service->Check(kCamera), PermissionAnswer::Granted);
   EXPECT_EQ(service->Check("android.permission.RECORD_AUDIO"), PermissionAnswer::ShouldAsk);
-  ASSERT_EQ(logs_.size(), 2u);
-  EXPECT_NE(logs_[0].find("permissions.txt:2: not a permission answer"), std::string::npos);
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find("permissions.txt:2: 2 line(s) not permission answers"), std::string::npos)
+      << logs_[0];
 
   // A name that would break the file's lines is never shown nor stored.
   EXPECT_EQ(Result(*service, service->Request("bad name\nandroid.permission.CAMERA granted")),
             PermissionAnswer::Denied);
   EXPECT_TRUE(prompts_.empty());
-  EXPECT_EQ(logs_.size(), 3u);
+  EXPECT_EQ(logs_.size(), 2u);
+}
+
+// Whatever stands where the answers should be: read without blocking, one line, and every
+// answer back to its default.
+TEST_F(DesktopPermissions, AnythingButASmallRegularFileIsOneLineAndDefaults) {
+  fs::path file = dir_ / "permissions.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"a folder", [&] { fs::create_directory(file); }, "is not a regular file"},
+      {"200000 bad lines",
+       [&] {
+         std::ofstream out(file);
+         for (int i = 0; i < 200000; ++i) out << "x\n";
+       },
+       "too large"},
+      {"bad lines late in the file",
+       [&] { std::ofstream(file) << std::string(2000, '\n') + "x\ny\n"; }, ":2001: 2 line(s)"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file);
+    logs_.clear();
+    c.make();
+    auto service = Open();
+    EXPECT_EQ(service->Check(kCamera), PermissionAnswer::ShouldAsk) << c.name;
+    ASSERT_EQ(logs_.size(), 1u) << c.name;
+    EXPECT_NE(logs_[0].find(c.logged), std::string::npos) << c.name << ": " << logs_[0];
+  }
 }
 
 }  // namespace

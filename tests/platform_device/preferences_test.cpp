@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +160,77 @@ TEST(SqlitePreferencesTest, UnreadableFileIsMovedAsideAndKept) {
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, content);
     EXPECT_NE(logged[0].find(aside[0].string()), std::string::npos) << logged[0];
+  }
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(SqlitePreferencesTest, TheFolderAndItsFilesAreTheUsersOnly) {
+  TempDir dir;
+  fs::path data = dir.path() / "parent/data";
+  {
+    SqlitePreferences prefs(data);
+    prefs.SetInt("Stars", 1);
+    EXPECT_EQ(ModeOf(data), 0700u);
+    EXPECT_EQ(ModeOf(data / "prefs.db"), 0600u);
+    EXPECT_EQ(ModeOf(data / "prefs.db-wal"), 0600u);
+  }
+  // A store copied in by hand with a wider mode is narrowed.
+  ::chmod((data / "prefs.db").c_str(), 0644);
+  SqlitePreferences again(data);
+  EXPECT_EQ(ModeOf(data / "prefs.db"), 0600u);
+  EXPECT_EQ(again.GetInt("Stars"), 1);
+}
+
+// What stands where the store should be and is not a readable store of ours: moved aside with
+// one line, and every value that can still be read is in the fresh store.
+TEST(SqlitePreferencesTest, ForeignOrDamagedStoresAreMovedAsideKeepingWhatCanBeRead) {
+  auto sql = [](const fs::path& file, const char* statements) {
+    std::string command = "sqlite3 '" + file.string() + "' \"" + statements + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int kept;  // values readable afterwards, at least, of the 100 a damaged store held
+  };
+  const Case cases[] = {
+      {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, 0},
+      {"another program's table",
+       [&](const fs::path& f) { sql(f, "CREATE TABLE contacts (name TEXT, phone TEXT);"); }, 0},
+      {"a prefs table of another shape",
+       [&](const fs::path& f) { sql(f, "CREATE TABLE prefs (name TEXT, v INT);"); }, 0},
+      {"a damaged page",
+       [](const fs::path& f) {
+         {
+           SqlitePreferences prefs(f.parent_path());
+           for (int i = 0; i < 100; ++i)
+             prefs.SetString("k" + std::to_string(i), std::string(500, 'a' + i % 26));
+         }
+         // One page in the middle of the file gets a header no page has.
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(static_cast<std::streamoff>(fs::file_size(f) / 4096 / 2 * 4096));
+         io << std::string(16, '\xff');
+       },
+       60},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::path file = dir.path() / SqlitePreferences::kFileName;
+    c.make(file);
+    std::vector<std::string> logged;
+    SqlitePreferences prefs(dir.path(), [&](std::string line) { logged.push_back(line); });
+    ASSERT_EQ(logged.size(), 1u) << c.name;
+    EXPECT_NE(logged[0].find("moved it to"), std::string::npos) << logged[0];
+    int kept = 0;
+    for (int i = 0; i < 100; ++i) kept += prefs.HasKey("k" + std::to_string(i));
+    EXPECT_GE(kept, c.kept) << c.name << ": " << logged[0];
+    EXPECT_TRUE(prefs.SetInt("Stars", 1)) << c.name;
+    EXPECT_EQ(prefs.GetInt("Stars"), 1) << c.name;
   }
 }
 

@@ -126,5 +126,16 @@ TEST(SecureKeyStoreTest, TruncatedKeyFileIsMovedAsideAndReplaced) {
   EXPECT_NE(logged[0].find("moved"), std::string::npos) << logged[0];
 }
 
+TEST(SecureKeyStoreTest, APipeWhereTheKeyShouldBeDoesNotBlockAndIsMovedAside) {
+  TempDir dir;
+  fs::path keys = dir.path() / "keys";
+  fs::create_directory(keys);
+  ASSERT_EQ(::mkfifo((keys / SecureKeyStore::kKeyFileName).c_str(), 0600), 0);
+  std::vector<std::string> logged;
+  SecureKeyStore store(keys, [&](std::string line) { logged.push_back(std::move(line)); });
+  EXPECT_TRUE(fs::is_regular_file(keys / SecureKeyStore::kKeyFileName));
+  EXPECT_EQ(logged.size(), 1u);
+}
+
 }  // namespace
 }  // namespace device

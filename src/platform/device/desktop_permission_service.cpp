@@ -1,11 +1,11 @@
 #include "platform/device/desktop_permission_service.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace device {
@@ -22,10 +22,11 @@ const char* StateWord(int state) {
 DesktopPermissionService::DesktopPermissionService(const std::filesystem::path& dataDir, Logger log,
                                                    engine::Trace* trace)
     : PermissionService(trace), file_(dataDir / kFileName), log_(std::move(log)) {
-  std::ifstream in(file_);
-  if (!in) return;
+  std::string text;
+  if (!ReadAnswers(text)) return;
+  std::istringstream in(text);
   std::string line;
-  int number = 0;
+  int number = 0, bad = 0, firstBad = 0;
   while (std::getline(in, line)) {
     ++number;
     if (line.empty()) continue;
@@ -34,19 +35,41 @@ DesktopPermissionService::DesktopPermissionService(const std::filesystem::path& 
     words >> name >> word;
     bool known = false;
     for (int s = 0; s < 3; ++s) {
-      if (word == StateWord(s)) {
+      if (word == StateWord(s) && ValidName(name) && !(words >> extra)) {
         known = true;
-        if (ValidName(name) && !(words >> extra))
-          states_[name] = static_cast<State>(s);
-        else
-          known = false;
+        states_[name] = static_cast<State>(s);
       }
     }
-    if (!known) {
-      Log(file_.string() + ":" + std::to_string(number) +
-          ": not a permission answer, ignored (expected NAME granted|refused|never)");
-    }
+    if (!known && bad++ == 0) firstBad = number;
   }
+  // One line for the file, however many of its lines are wrong.
+  if (bad > 0) {
+    Log(file_.string() + ":" + std::to_string(firstBad) + ": " + std::to_string(bad) +
+        " line(s) not permission answers, ignored (expected NAME granted|refused|never)");
+  }
+}
+
+bool DesktopPermissionService::ReadAnswers(std::string& text) const {
+  // Without blocking, and only from a regular file: a pipe there would hold up the start.
+  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) Log("cannot read " + file_.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || st.st_size > kMaxFileSize) {
+    ::close(fd);
+    Log(file_.string() + (regular ? " is too large" : " is not a regular file") +
+        "; every permission is asked again");
+    return false;
+  }
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxFileSize)
+    text.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return true;
 }
 
 bool DesktopPermissionService::ValidName(const std::string& name) {
@@ -113,7 +136,7 @@ void DesktopPermissionService::Save() {
   // Written beside the file and renamed over it, so a crash leaves the old or the new answers.
   std::filesystem::path temp = file_;
   temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
   bool ok = fd >= 0;
   if (ok) {
     ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

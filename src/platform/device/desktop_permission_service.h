@@ -28,7 +28,11 @@ class DesktopPermissionService final : public PermissionService {
                                     std::function<void(PermissionChoice)> answer)>;
   static constexpr const char* kFileName = "permissions.txt";
 
-  // Reads dataDir/permissions.txt if there is one; unreadable lines are logged and skipped.
+  // A few names with their answers; a larger file is not ours.
+  static constexpr long kMaxFileSize = 64 * 1024;
+
+  // Reads dataDir/permissions.txt if there is one; unreadable lines are skipped with one log
+  // line for the file, and a file that is no regular file or too large is left unread.
   DesktopPermissionService(const std::filesystem::path& dataDir, Logger log = {},
                            engine::Trace* trace = nullptr);
 
@@ -43,6 +47,7 @@ class DesktopPermissionService final : public PermissionService {
   enum class State { Granted, Refused, Never };
   void Choose(const std::string& name, PermissionChoice choice);
   void Save();
+  bool ReadAnswers(std::string& text) const;
   void Log(const std::string& line) const;
   static bool ValidName(const std::string& name);
 

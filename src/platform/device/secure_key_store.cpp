@@ -88,7 +88,8 @@ SecureKeyStore::~SecureKeyStore() {
 }
 
 bool SecureKeyStore::ReadKey() {
-  Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  // Without blocking: a pipe put where the key should be must not hold up the start.
+  Fd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (fd.Get() < 0) {
     if (errno == ENOENT) return false;
     Fail("cannot read device key", file_, errno);

@@ -1,8 +1,14 @@
 #include "platform/device/sqlite_preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,11 +67,55 @@ void Exec(sqlite3* db, const char* sql) {
   if (rc != SQLITE_OK) throw ErrorOf(db, rc);
 }
 
+// The store's own statements; one that does not fit the tables found is another program's
+// database, handled as unreadable.
 StmtPtr Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-  if (rc != SQLITE_OK) throw ErrorOf(db, rc);
+  if (rc != SQLITE_OK) {
+    OpenError e = ErrorOf(db, rc);
+    if ((rc & 0xff) == SQLITE_ERROR) e.corrupt = true;
+    throw e;
+  }
   return StmtPtr(raw);
+}
+
+// A database with tables of another program (or a prefs table of another shape) is not ours.
+void CheckSchema(sqlite3* db) {
+  std::string tables =
+      QueryText(db,
+                "SELECT group_concat(name, ',') FROM "
+                "(SELECT name FROM sqlite_schema WHERE type != 'index' ORDER BY name)");
+  if (tables.empty()) return;
+  std::string columns =
+      QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('prefs')");
+  if (tables != "prefs") throw OpenError{true, "tables of another program: " + tables};
+  if (columns != "key,value") throw OpenError{true, "a prefs table of columns " + columns};
+}
+
+// The data folder's files are the child's: readable by this user only.
+constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
+
+// Creates the store's file private when it is missing, narrows a wider one, and refuses what
+// is not a regular file (a pipe there would block the open for ever).
+void PrepareFile(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) throw OpenError{false, std::strerror(errno)};
+    int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, kPrivateFile);
+    if (fd < 0 && errno != EEXIST) throw OpenError{false, std::strerror(errno)};
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) throw OpenError{true, "not a regular file"};
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path part = file.string() + suffix;
+    if (::stat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(part.c_str(), kPrivateFile) != 0) {
+      throw OpenError{false, "cannot make it private: " + std::string(std::strerror(errno))};
+    }
+  }
 }
 
 // Resets a statement when the scope ends, so it never holds a read lock or stale bindings.
@@ -84,6 +134,43 @@ int BindKey(sqlite3_stmt* stmt, std::string_view key) {
   return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
+struct ValueFree {
+  void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using Salvaged = std::vector<std::pair<std::string, std::unique_ptr<sqlite3_value, ValueFree>>>;
+
+// What a damaged store still holds: every row that can be read, in rowid order. A row on a
+// damaged page is skipped and the scan goes on after it, so one bad page loses only its own rows.
+Salvaged Salvage(const fs::path& file) {
+  Salvaged rows;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return rows;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  DbPtr db(raw);
+  if (rc != SQLITE_OK) return rows;
+  sqlite3_stmt* stmtRaw = nullptr;
+  const char* sql = "SELECT rowid, key, value FROM prefs WHERE rowid > ?1 ORDER BY rowid";
+  if (sqlite3_prepare_v2(db.get(), sql, -1, &stmtRaw, nullptr) != SQLITE_OK) return rows;
+  StmtPtr stmt(stmtRaw);
+  sqlite3_int64 after = 0;
+  // Each miss skips one rowid past the last row read; a long run of them ends the search.
+  for (int misses = 0; misses < 10000 && after < LLONG_MAX; ++misses, ++after) {
+    sqlite3_reset(stmt.get());
+    sqlite3_bind_int64(stmt.get(), 1, after);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      after = sqlite3_column_int64(stmt.get(), 0);
+      misses = 0;
+      auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
+      if (!key) continue;
+      std::string name(key, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 1)));
+      rows.emplace_back(std::move(name), sqlite3_value_dup(sqlite3_column_value(stmt.get(), 2)));
+    }
+    if (rc == SQLITE_DONE) break;
+  }
+  return rows;
+}
+
 }  // namespace
 
 struct SqlitePreferences::Connection {
@@ -93,6 +180,7 @@ struct SqlitePreferences::Connection {
   StmtPtr remove;
 
   static std::unique_ptr<Connection> Open(const fs::path& file) {
+    PrepareFile(file);
     auto c = std::make_unique<Connection>();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw,
@@ -115,7 +203,11 @@ struct SqlitePreferences::Connection {
     // Overwrites replaced values inside pages, so an old password form does not linger there.
     Exec(db, "PRAGMA secure_delete=ON");
     std::string check = QueryText(db, "PRAGMA quick_check");
-    if (check != "ok") throw OpenError{true, "integrity check failed: " + check};
+    if (check != "ok") {
+      std::replace(check.begin(), check.end(), '\n', ' ');
+      throw OpenError{true, "integrity check failed: " + check};
+    }
+    CheckSchema(db);
     // No declared type: each value keeps the storage class it was written with, which is how a
     // read of another type is told apart.
     Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)");
@@ -130,26 +222,42 @@ struct SqlitePreferences::Connection {
 
 SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine::Trace* trace)
     : Preferences(trace), file_(dataDir / kFileName), log_(std::move(log)) {
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) {
-    throw std::runtime_error("cannot create data folder '" + dataDir.string() +
-                             "': " + ec.message());
+  // "data/" names the folder "data": its parent is what may need making.
+  fs::path folder = dataDir.has_filename() ? dataDir : dataDir.parent_path();
+  if (::access(folder.c_str(), F_OK) != 0) {
+    // Only the leaf is the app's own: it is made private; the folders above it are left as
+    // they would be for any other app.
+    std::error_code parentError;
+    fs::create_directories(folder.parent_path(), parentError);
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+      throw std::runtime_error("cannot create data folder '" + dataDir.string() +
+                               "': " + std::strerror(errno));
+    }
   }
+  std::error_code ec;
   if (!fs::is_directory(dataDir, ec)) {
     throw std::runtime_error("data folder '" + dataDir.string() + "' is not a folder");
   }
+  Salvaged salvaged;
   for (int attempt = 0;; ++attempt) {
     try {
       db_ = Connection::Open(file_);
-      return;
+      break;
     } catch (const OpenError& e) {
       if (!e.corrupt || attempt > 0) {
         throw std::runtime_error("cannot use preference store '" + file_.string() +
                                  "': " + e.message);
       }
-      MoveAside(e.message);
+      db_.reset();
+      salvaged = Salvage(file_);
+      MoveAside(e.message, salvaged.size());
     }
+  }
+  for (auto& [key, value] : salvaged) {
+    sqlite3_stmt* stmt = db_->upsert.get();
+    StatementUse use(stmt);
+    if (BindKey(stmt, key) == SQLITE_OK && sqlite3_bind_value(stmt, 2, value.get()) == SQLITE_OK)
+      sqlite3_step(stmt);
   }
 }
 
@@ -159,7 +267,7 @@ void SqlitePreferences::Log(std::string line) const {
   if (log_) log_(std::move(line));
 }
 
-void SqlitePreferences::MoveAside(const std::string& reason) {
+void SqlitePreferences::MoveAside(const std::string& reason, size_t kept) {
   db_.reset();
   // The journal and its index belong to the broken file: left behind, they would be replayed
   // into the fresh store.
@@ -174,8 +282,11 @@ void SqlitePreferences::MoveAside(const std::string& reason) {
                                "' aside: " + ec.message());
     }
   }
+  std::string fresh =
+      kept ? "a fresh one with the " + std::to_string(kept) + " values that could still be read"
+           : "a fresh one";
   Log("preference store '" + file_.string() + "' was not a readable database (" + reason +
-      "); moved it to '" + target + "' and started a fresh one");
+      "); moved it to '" + target + "' and started " + fresh);
 }
 
 std::optional<PreferenceValue> SqlitePreferences::Load(std::string_view key) const {

@@ -1,5 +1,5 @@
 // The preference store on disk: one SQLite database in the data folder, every write durably
-// committed before it returns. A file that is not a readable database is moved aside, never lost.
+// committed. An unreadable file is moved aside, never lost; what it still holds is kept.
 #pragma once
 
 #include <filesystem>
@@ -34,7 +34,7 @@ class SqlitePreferences final : public Preferences {
   struct Connection;
 
   void Log(std::string line) const;
-  void MoveAside(const std::string& reason);
+  void MoveAside(const std::string& reason, size_t kept);
 
   std::filesystem::path file_;
   Logger log_;
