@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/ad_services.h"
+#include "app/grown_up_gate.h"
 #include "app/permission_dialog.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_output_device.h"
@@ -38,6 +39,8 @@ void PlatformServices::Detach() {
   if (auto* desktop = dynamic_cast<device::DesktopPermissionService*>(permissions_.get()))
     desktop->SetPrompt({});
   permissionDialog_.reset();
+  if (urls_) urls_->SetGate({});
+  gate_.reset();
   if (ads_) ads_->Detach();
   checker_.reset();
   audio_.reset();
@@ -141,15 +144,19 @@ std::string PlatformServices::OpenDevice() {
   world_.AddTicker(permissions_.get());
   world_.services().Provide<device::PermissionService>(permissions_.get());
 
+  random_ = std::make_unique<device::Random>(options_.headless ? device::Random(options_.seed)
+                                                               : device::Random::FromEntropy());
+  world_.services().Provide(random_.get());
+
   if (Simulated("url"))
     urls_ = std::make_unique<device::SimulatedUrlOpener>(trace, logger);
   else
     urls_ = std::make_unique<device::DesktopUrlOpener>(trace, logger);
   world_.services().Provide<device::UrlOpener>(urls_.get());
-
-  random_ = std::make_unique<device::Random>(options_.headless ? device::Random(options_.seed)
-                                                               : device::Random::FromEntropy());
-  world_.services().Provide(random_.get());
+  // A link leaves the window only past a grown-up: children tap everything. The simulated
+  // opener lets every link through unless a scenario asks for the gate ("url gate").
+  gate_ = std::make_unique<GrownUpGate>(world_, *random_);
+  if (!Simulated("url")) GateUrls(true);
   return "";
 }
 
@@ -198,8 +205,24 @@ std::string PlatformServices::Close() {
   return "";
 }
 
+void PlatformServices::GateUrls(bool on) {
+  if (!on) {
+    urls_->SetGate({});
+    return;
+  }
+  urls_->SetGate([gate = gate_.get()](const std::string& url, std::function<void()> open) {
+    gate->Ask(url, std::move(open));
+  });
+}
+
 void PlatformServices::AddHandlers() {
   auto& h = host_.handlers;
+  if (dynamic_cast<device::SimulatedUrlOpener*>(urls_.get())) {
+    h["url"] = [this](const Command& c) {
+      GateUrls(c.args[0] == "gate");
+      return StepResult::Pass();
+    };
+  }
   if (auto* battery = dynamic_cast<device::SimulatedBattery*>(battery_.get())) {
     h["battery"] = [battery](const Command& c) {
       battery->SetLevel(static_cast<float>(c.numbers[0]));

@@ -36,6 +36,7 @@ class VideoBackend;
 namespace app {
 
 class AdServices;
+class GrownUpGate;
 class PermissionDialog;
 
 class PlatformServices {
@@ -61,6 +62,8 @@ class PlatformServices {
   void OpenVideo();
   std::string SetCulture(const std::string& name);
   void AddHandlers();
+  // Puts the grown-up gate in front of the URL opener, or takes it away.
+  void GateUrls(bool on);
 
   engine::World& world_;
   const Options& options_;
@@ -75,8 +78,9 @@ class PlatformServices {
   std::unique_ptr<device::Battery> battery_;
   std::unique_ptr<device::PermissionService> permissions_;
   std::unique_ptr<PermissionDialog> permissionDialog_;
-  std::unique_ptr<device::UrlOpener> urls_;
   std::unique_ptr<device::Random> random_;
+  std::unique_ptr<device::UrlOpener> urls_;
+  std::unique_ptr<GrownUpGate> gate_;
   std::unique_ptr<AdServices> ads_;
   std::unique_ptr<video::VideoBackend> video_;
 };

@@ -113,6 +113,10 @@ std::string CheckArgs(Command& c, const scenes::Registry& registry, double step)
       return e;
     return OneOf(a[0], {"connected", "no-dns", "walled-garden", "pending", "timeout"});
   }
+  if (n == "url") {
+    if (auto e = Count(a, 1, 1, "url gate|open"); !e.empty()) return e;
+    return OneOf(a[0], {"gate", "open"});
+  }
   if (n == "permission") {
     if (auto e = Count(a, 2, 2, "permission NAME granted|denied|should-ask"); !e.empty()) return e;
     return OneOf(a[1], {"granted", "denied", "should-ask"});

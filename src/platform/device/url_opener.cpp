@@ -53,11 +53,17 @@ bool UrlOpener::Open(std::string_view url) {
     return false;
   }
   if (trace_) trace_->Write("url", text);
-  if (auto error = Launch(text)) {
-    Log("open URL '" + text + "' failed: " + *error);
-    return false;
-  }
+  if (!gate_) return LaunchAndLog(text);
+  gate_(text, [this, alive = std::weak_ptr<bool>(alive_), text] {
+    if (alive.lock()) LaunchAndLog(text);
+  });
   return true;
+}
+
+bool UrlOpener::LaunchAndLog(const std::string& url) {
+  auto error = Launch(url);
+  if (error) Log("open URL '" + url + "' failed: " + *error);
+  return !error;
 }
 
 void UrlOpener::Log(std::string line) const {

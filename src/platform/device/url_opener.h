@@ -1,9 +1,11 @@
 // Opening a web address in the user's browser (the store page, the privacy policy). Only
 // http and https addresses and app-store links ("market://details?id=ID") are opened; every
-// address opened is traced as "url URL", as the caller gave it.
+// address handed over is traced as "url URL", as the caller gave it, and may wait for a gate
+// (the app's grown-up check) before it opens.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +27,13 @@ class UrlOpener {
   virtual ~UrlOpener() = default;
 
   // False (and one log line naming the address and why) for an address that is not a plain
-  // http(s) one or that the backend could not hand over.
+  // http(s) one or that the backend could not hand over. With a gate, true once the gate has
+  // it; a failure after the gate has let it through is logged.
   bool Open(std::string_view url);
+
+  // Asked before an address opens: it calls `open` once it lets the address through, or never.
+  using Gate = std::function<void(const std::string& url, std::function<void()> open)>;
+  void SetGate(Gate gate) { gate_ = std::move(gate); }
 
   // Why `url` may not be opened, or nullopt when it may: it must start with http:// or https://
   // and hold no spaces or control characters. Addresses come from scene files and ad networks,
@@ -48,8 +55,13 @@ class UrlOpener {
   void Log(std::string line) const;
 
  private:
+  bool LaunchAndLog(const std::string& url);
+
   engine::Trace* trace_;
   Logger log_;
+  Gate gate_;
+  // A gate's late "open" finds out whether this opener still exists.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace device
