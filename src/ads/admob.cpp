@@ -16,7 +16,8 @@ adsdk::AdmobSdk* Admob::Sdk() const {
 void Admob::Initialized() {
   auto* sdk = Sdk();
   if (!sdk) return;
-  sdk->SetRequestConfiguration(adsdk::ChildDirectedTag::Unspecified);
+  sdk->SetRequestConfiguration(childDirected ? adsdk::ChildDirectedTag::True
+                                             : adsdk::ChildDirectedTag::False);
   // The completion comes on the SDK's thread, where this adapter may already be gone: it only
   // hands the guarded first loads to the SDK's main-thread executor.
   auto guard = relay_.Guard([this] { HandleInitCompleteAction({}); });
@@ -34,7 +35,7 @@ void Admob::HandleInitCompleteAction(adsdk::AdmobInitStatus) {
 adsdk::AdmobRequest Admob::CreateAdRequest() const {
   adsdk::AdmobRequest request;
   request.keywords.push_back(keyword);
-  request.childDirected = false;
+  request.childDirected = childDirected;
   request.extras.emplace_back("color_bg", "9B30FF");
   return request;
 }

@@ -35,6 +35,9 @@ class Admob {
   std::string rewardedId;
   AdmobAdEvent RewardedAdEvent;
   std::string keyword = "game";
+  // Tells the network that the app's users are children, in the global configuration and in
+  // every request, so it serves no personalised ads to them.
+  bool childDirected = true;
   std::shared_ptr<adsdk::AdmobAd> bannerView;
   adsdk::AdmobSize adSize = adsdk::AdmobSize::Banner;
   std::shared_ptr<adsdk::AdmobAd> interstitialAd;

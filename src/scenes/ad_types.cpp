@@ -110,7 +110,8 @@ void RegisterAdTypes(Registry& r) {
       .Field("BannerAdEvent", &Admob::BannerAdEvent)
       .Field("rewardedId", &Admob::rewardedId)
       .Field("RewardedAdEvent", &Admob::RewardedAdEvent)
-      .Field("keyword", &Admob::keyword);
+      .Field("keyword", &Admob::keyword)
+      .Field("childDirected", &Admob::childDirected);
   r.Record<VideoAds>("VideoAds")
       .Field("gameId", &VideoAds::gameId)
       .Field("testMode", &VideoAds::testMode)

@@ -186,11 +186,35 @@ TEST(AdManager, BannersByType) {
   EXPECT_EQ(rig.world.trace().Lines().size(), rig.mark);
 }
 
+// The users are children unless the scene says otherwise: the global configuration and
+// every request say the same.
+TEST(AdmobAdapter, ChildDirectedTreatmentFollowsTheSetting) {
+  for (bool children : {true, false}) {
+    SCOPED_TRACE(children);
+    AdsRig rig;
+    if (!children) rig.manager->admob.childDirected = false;
+    rig.Start();
+    EXPECT_EQ(rig.admob.requestConfiguration(),
+              children ? adsdk::ChildDirectedTag::True : adsdk::ChildDirectedTag::False);
+    std::string flag = children ? "childDirected=true" : "childDirected=false";
+    rig.manager->RequestAdmobRewardedAd();
+    rig.manager->RequestAdmobBannerAd();
+    int loads = 0;
+    for (auto& line : rig.world.trace().Lines()) {
+      if (!line.detail.starts_with("admob.") || line.detail.find(".load ") == std::string::npos)
+        continue;
+      ++loads;
+      EXPECT_NE(line.detail.find(flag), std::string::npos) << line.detail;
+    }
+    EXPECT_GE(loads, 5) << "the first three loads and the two asked for";
+  }
+}
+
 TEST(AdmobAdapter, RequestsAndConfiguration) {
   AdsRig rig;
   rig.Start();
-  EXPECT_EQ(rig.admob.requestConfiguration(), adsdk::ChildDirectedTag::Unspecified);
-  EXPECT_EQ(rig.Count("admob.interstitial.load int-id keyword=game childDirected=false "
+  EXPECT_EQ(rig.admob.requestConfiguration(), adsdk::ChildDirectedTag::True);
+  EXPECT_EQ(rig.Count("admob.interstitial.load int-id keyword=game childDirected=true "
                       "color_bg=9B30FF"),
             1);
   EXPECT_EQ(rig.Count("admob.rewarded.load rew-id keyword=game"), 1);
