@@ -25,6 +25,7 @@
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
 #include "platform/net/simulated_connectivity_checker.h"
+#include "platform/video/desktop_video_backend.h"
 #include "platform/video/simulated_video_backend.h"
 
 namespace app {
@@ -183,7 +184,13 @@ void PlatformServices::OpenAds() {
 }
 
 void PlatformServices::OpenVideo() {
-  video_ = std::make_unique<video::SimulatedVideoBackend>();
+  if (Simulated("video")) {
+    video_ = std::make_unique<video::SimulatedVideoBackend>();
+  } else {
+    video::DesktopVideoBackend::Settings settings;
+    settings.assets = options_.assets;
+    video_ = std::make_unique<video::DesktopVideoBackend>(&audio_->mixer(), std::move(settings));
+  }
   world_.services().Provide<video::VideoBackend>(video_.get());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jobs.h"
+#include "video_clips.h"
 
 namespace {
 
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
                                                            : make().SaveWav(path);
                        }});
     }
+  }
+  for (VideoJob& job : VideoClips()) {
+    if (!Wanted(job.file, words)) continue;
+    fs::path still = job.stillFile.empty() ? fs::path() : sprites / job.stillFile;
+    fs::create_directories(fs::path(job.file).parent_path());
+    tasks.push_back({job.file, [job, still] { return EncodeVideo(job, job.file, still); }});
   }
   if (tasks.empty()) {
     std::fprintf(stderr, "make_assets: no asset name matches the given words\n");

@@ -1,5 +1,5 @@
-// The larger pictures of the speech, video and music screens: the parrot that repeats what
-// it hears, three made-up cartoon thumbnails and the spinning music disc.
+// The larger pictures of the speech and music screens: the parrot that repeats what it hears
+// and the spinning music disc (the video pages show stills of their own videos).
 #include <cmath>
 
 #include "glyphs.h"
@@ -69,136 +69,6 @@ Canvas Parrot() {
   return out;
 }
 
-void Fish(Canvas& c, Point at, float size, Color color, bool facingLeft) {
-  float s = size;
-  float dir = facingLeft ? -1.0f : 1.0f;
-  Shape tail = Polygon({{at.x - dir * s * 0.8f, at.y},
-                        {at.x - dir * s * 1.3f, at.y - s * 0.45f},
-                        {at.x - dir * s * 1.3f, at.y + s * 0.45f}})
-                   .Offset(s * 0.08f);
-  c.Fill(tail, Darker(color, 0.1f));
-  c.Fill(Ellipse(at.x, at.y, s, s * 0.62f),
-         Linear({0, at.y - s}, {0, at.y + s}, Lighter(color, 0.3f), color));
-  c.Fill(Ellipse(at.x - dir * s * 0.1f, at.y + s * 0.05f, s * 0.25f, s * 0.18f),
-         Darker(color, 0.15f));
-  c.Fill(Circle(at.x + dir * s * 0.5f, at.y - s * 0.12f, s * 0.17f), kWhite);
-  c.Fill(Circle(at.x + dir * s * 0.54f, at.y - s * 0.1f, s * 0.09f), Hex(0x2B2B45));
-  c.Fill(
-      Arc(at.x + dir * s * 0.6f, at.y + s * 0.12f, s * 0.14f, s * 0.06f, facingLeft ? 80 : 20, 80),
-      Hex(0x2B2B45));
-}
-
-Canvas ThumbSea() {
-  Canvas c(800, 450);
-  Background(c, Linear({0, 0}, {0, 450}, Hex(0x4FD1E8), Hex(0x1E7FD8)));
-  for (int i = 0; i < 4; ++i) {
-    float x = 120 + 190.0f * static_cast<float>(i);
-    c.Fill(Arc(x, 0, 90, 26, 40, 100), WithAlpha(kWhite, 0.08f), 1, 6);
-  }
-  c.Fill(Ellipse(400, 520, 520, 140), Linear({0, 380}, {0, 450}, Hex(0xFFE3A3), Hex(0xF5C56E)));
-  const float weeds[] = {70, 140, 640, 720};
-  for (float x : weeds) {
-    std::vector<Point> line;
-    for (int j = 0; j <= 6; ++j) {
-      line.push_back({x + ((j % 2) ? 14.0f : -14.0f), 430 - 30.0f * static_cast<float>(j)});
-    }
-    c.Fill(Polyline(line, 16), Hex(0x3CCB5A));
-  }
-  Fish(c, {300, 200}, 80, Hex(0xFF8C32), false);
-  Fish(c, {560, 290}, 58, Hex(0xFFD23F), true);
-  Fish(c, {620, 120}, 40, Hex(0xFF6FA5), true);
-  const Point bubbles[] = {{410, 150}, {430, 105}, {418, 60}, {200, 320}, {700, 220}};
-  for (Point b : bubbles) c.Fill(Ring(b.x, b.y, 12, 4), WithAlpha(kWhite, 0.75f));
-  RoundCorners(c, 36);
-  return c;
-}
-
-void Rocket(Canvas& c, Point at, float s, float tiltDegrees) {
-  auto part = [&](const Shape& shape) { return shape.Rotate(tiltDegrees, at.x, at.y); };
-  c.Fill(part(Polygon({{at.x - s * 0.15f, at.y + s * 0.55f},
-                       {at.x + s * 0.15f, at.y + s * 0.55f},
-                       {at.x, at.y + s * 1.05f}})
-                  .Offset(s * 0.06f)),
-         Linear({0, at.y + s * 0.5f}, {0, at.y + s * 1.1f}, Hex(0xFFE066), Hex(0xFF7A1F)));
-  c.Fill(part(Polygon({{at.x - s * 0.22f, at.y + s * 0.1f},
-                       {at.x - s * 0.45f, at.y + s * 0.6f},
-                       {at.x - s * 0.2f, at.y + s * 0.5f}})
-                  .Offset(s * 0.04f)),
-         Hex(0xF2434D));
-  c.Fill(part(Polygon({{at.x + s * 0.22f, at.y + s * 0.1f},
-                       {at.x + s * 0.45f, at.y + s * 0.6f},
-                       {at.x + s * 0.2f, at.y + s * 0.5f}})
-                  .Offset(s * 0.04f)),
-         Hex(0xF2434D));
-  Shape body = Ellipse(at.x, at.y, s * 0.26f, s * 0.62f);
-  c.Fill(part(body),
-         Linear({at.x - s * 0.3f, 0}, {at.x + s * 0.3f, 0}, Hex(0xFFFFFF), Hex(0xD6DEEA)));
-  c.Fill(part(body.Intersect(Circle(at.x, at.y - s * 0.95f, s * 0.55f))), Hex(0xF2434D));
-  c.Fill(part(Circle(at.x, at.y - s * 0.05f, s * 0.13f)), Hex(0x3A8DFF));
-  c.Fill(part(Ring(at.x, at.y - s * 0.05f, s * 0.13f, s * 0.05f)), Hex(0x9AA8C4));
-}
-
-Canvas ThumbSpace() {
-  Canvas c(800, 450);
-  Background(c, Linear({0, 0}, {800, 450}, Hex(0x3B2E9C), Hex(0x7A4FD6)));
-  uint32_t seed = 99;
-  for (int i = 0; i < 40; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    float x = static_cast<float>(seed % 800);
-    seed = seed * 1664525u + 1013904223u;
-    float y = static_cast<float>(seed % 450);
-    if (i % 5 == 0) {
-      c.Fill(Star(x, y, 9, 3.5f, 4, 0), WithAlpha(kWhite, 0.9f));
-    } else {
-      c.Fill(Circle(x, y, 2.5f), WithAlpha(kWhite, 0.7f));
-    }
-  }
-  // A ringed planet and a small moon.
-  // The ring's far half goes behind the planet and its near half in front.
-  Shape ring = Ellipse(590, 150, 132, 30).Outline(12);
-  Shape back = ring.Intersect(RoundRect(440, 60, 300, 90, 0)).Rotate(-14, 590, 150);
-  Shape front = ring.Intersect(RoundRect(440, 150, 300, 60, 0)).Rotate(-14, 590, 150);
-  c.Fill(back, Hex(0xE0B22A));
-  Shape planet = Circle(590, 150, 80);
-  c.Fill(planet, Linear({0, 70}, {0, 230}, Hex(0xFF8FB8), Hex(0xE85A9A)));
-  c.Fill(planet.Intersect(RoundRect(500, 118, 180, 20, 10).Rotate(-14, 590, 150)), Hex(0xFFB3D0));
-  c.Fill(front, Hex(0xFFD23F));
-  c.Fill(Circle(130, 110, 40), Hex(0xE6E9F5));
-  c.Fill(Circle(118, 100, 9), Hex(0xC9CFE4));
-  c.Fill(Circle(145, 125, 6), Hex(0xC9CFE4));
-  Rocket(c, {320, 270}, 150, 30);
-  RoundCorners(c, 36);
-  return c;
-}
-
-Canvas ThumbRainbow() {
-  Canvas c(800, 450);
-  Background(c, Linear({0, 0}, {0, 450}, Hex(0x7FD3FF), Hex(0xD6F1FF)));
-  const uint32_t bands[] = {0xFF5B5B, 0xFF9F1C, 0xFFD23F, 0x5CD65C, 0x3A8DFF, 0xA05BFF};
-  for (int i = 0; i < 6; ++i) {
-    c.Fill(Arc(400, 400, 300 - 26.0f * static_cast<float>(i), 27, 180, 180), Hex(bands[i]));
-  }
-  Shape leftCloud = Cloud(120, 400, 210), rightCloud = Cloud(680, 400, 210);
-  c.Fill(leftCloud, kWhite);
-  c.Fill(rightCloud, kWhite);
-  c.Fill(Ellipse(400, 520, 560, 150), Linear({0, 370}, {0, 450}, Hex(0x8BDA5C), Hex(0x56B83E)));
-  // A caterpillar walking along the hill.
-  for (int i = 0; i < 5; ++i) {
-    float x = 300 + 38.0f * static_cast<float>(i);
-    float y = 395 - ((i % 2) ? 10.0f : 0.0f);
-    c.Fill(Circle(x, y, 26), i == 4 ? Hex(0x8BE04A) : (i % 2 ? Hex(0x3CCB5A) : Hex(0x56D66B)));
-  }
-  Point head{470, 370};
-  c.Fill(Circle(head.x, head.y, 32), Hex(0x8BE04A));
-  c.Fill(Segment({460, 342}, {450, 315}, 6), Hex(0x3CA83A));
-  c.Fill(Segment({480, 342}, {492, 317}, 6), Hex(0x3CA83A));
-  c.Fill(Circle(450, 314, 7), Hex(0xFF6FA5));
-  c.Fill(Circle(493, 316, 7), Hex(0xFF6FA5));
-  Face(c, head, 28, Hex(0x2B4A22));
-  RoundCorners(c, 36);
-  return c;
-}
-
 Canvas MusicDisc() {
   Canvas c(500, 500);
   Shape disc = Circle(250, 250, 244);
@@ -227,8 +97,7 @@ Canvas MusicDisc() {
 
 std::vector<SpriteJob> PictureSprites() {
   return {
-      {"speech_parrot.png", Parrot},     {"video_thumb_1.png", ThumbSea},
-      {"video_thumb_2.png", ThumbSpace}, {"video_thumb_3.png", ThumbRainbow},
+      {"speech_parrot.png", Parrot},
       {"music_disc.png", MusicDisc},
   };
 }

@@ -28,9 +28,21 @@ std::shared_ptr<Voice> Mixer::CreateVoice() {
   return voice;
 }
 
+std::shared_ptr<LiveStream> Mixer::CreateLiveStream(size_t capacityFrames, std::string group) {
+  auto stream = std::make_shared<LiveStream>(capacityFrames, std::move(group));
+  std::lock_guard guard(*lock_);
+  streams_.push_back(stream);
+  return stream;
+}
+
 void Mixer::Collect() {
   std::vector<std::shared_ptr<Voice>> released;  // freed after unlocking
+  std::vector<std::shared_ptr<LiveStream>> closed;
   std::lock_guard guard(*lock_);
+  for (auto& s : streams_) {
+    if (s->closed()) closed.push_back(std::move(s));
+  }
+  std::erase(streams_, nullptr);
   for (auto& v : voices_) {
     if (v->releasedLocked()) released.push_back(std::move(v));
   }
@@ -130,6 +142,10 @@ void Mixer::Render(std::span<float> interleaved) {
     for (const auto& voice : voices_) {
       const std::string& group = voice->groupLocked();
       voice->MixLocked(piece, n, GainLocked(group, 0), GainLocked(group, offset));
+    }
+    for (const auto& stream : streams_) {
+      const std::string& group = stream->group();
+      stream->Mix(piece, n, GainLocked(group, 0), GainLocked(group, offset));
     }
     if (glideFrames_ > 0) {
       glideDone_ += offset;

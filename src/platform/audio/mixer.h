@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/live_stream.h"
 #include "platform/audio/snapshot.h"
 #include "platform/audio/voice.h"
 
@@ -33,6 +34,8 @@ class Mixer {
 
   // A new voice this mixer renders until it is released.
   std::shared_ptr<Voice> CreateVoice();
+  // A sound fed while it plays (a video's soundtrack), in `group`, until it is closed.
+  std::shared_ptr<LiveStream> CreateLiveStream(size_t capacityFrames, std::string group = "master");
   // Main thread: forgets released voices, so their clips are freed here, not on the audio
   // thread.
   void Collect();
@@ -71,6 +74,7 @@ class Mixer {
   engine::Trace* const trace_;
   std::shared_ptr<std::mutex> lock_;
   std::vector<std::shared_ptr<Voice>> voices_;
+  std::vector<std::shared_ptr<LiveStream>> streams_;
   std::map<std::string, Snapshot, std::less<>> snapshots_;
   std::map<std::string, float, std::less<>> groupVolumes_;  // targets of the last transition
   std::map<std::string, Glide, std::less<>> glide_;

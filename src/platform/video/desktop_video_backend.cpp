@@ -1,0 +1,538 @@
+#include "platform/video/desktop_video_backend.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/format.h"
+#include "platform/audio/live_stream.h"
+#include "platform/audio/mixer.h"
+
+namespace video {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// FFmpeg may read these and nothing else: no pipes, descriptors or concatenations of files.
+constexpr const char* kProtocols = "file,http,https,tcp,tls,crypto,hls,data";
+constexpr size_t kMaxPackets = 240;
+constexpr double kSoundSeconds = 1.0;
+constexpr double kEarly = 0.005;  // a picture this close to its time is shown now
+
+// ---- worker threads still running, across every backend ----
+std::mutex workersMutex;
+std::condition_variable workersDone;
+int workers = 0;
+
+struct WorkerCount {
+  WorkerCount() {
+    std::lock_guard lock(workersMutex);
+    ++workers;
+  }
+  ~WorkerCount() {
+    std::lock_guard lock(workersMutex);
+    --workers;
+    workersDone.notify_all();
+  }
+};
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct Picture {
+  double pts = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// What a session's threads and its main-thread side share; the last one out frees it.
+struct Core {
+  std::atomic<bool> abort{false};
+  std::atomic<int64_t> deadline{0};  // steady-clock nanoseconds; 0 for none
+  double timeout = 10;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<AVPacket*> packets;
+  bool packetsEnd = false;
+  std::deque<Picture> pictures;
+  size_t maxPictures = 3;
+  bool readerDone = false;
+  bool pictureDone = false;
+  bool hasSound = false;
+  bool soundStarted = false;
+  double soundStart = 0;
+  std::string failure;
+
+  std::shared_ptr<audio::LiveStream> sound;
+
+  ~Core() {
+    for (AVPacket* p : packets) av_packet_free(&p);
+  }
+
+  void Fail(std::string why) {
+    std::lock_guard lock(mutex);
+    if (failure.empty()) failure = std::move(why);
+  }
+  // Arms the time limit for the blocking call that follows.
+  void Arm() {
+    deadline = (Clock::now().time_since_epoch() +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout)))
+                   .count();
+  }
+  static int Interrupt(void* self) {
+    auto* core = static_cast<Core*>(self);
+    if (core->abort) return 1;
+    int64_t due = core->deadline;
+    return due != 0 && Clock::now().time_since_epoch().count() > due ? 1 : 0;
+  }
+};
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct SwrCloser {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct FrameCloser {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
+using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
+using Resampler = std::unique_ptr<SwrContext, SwrCloser>;
+using Frame = std::unique_ptr<AVFrame, FrameCloser>;
+using Packet = std::unique_ptr<AVPacket, PacketCloser>;
+
+int LinesFor(Quality q) {
+  return q == Quality::Standard ? 480 : q == Quality::HD ? 720 : 1080;
+}
+
+Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) {
+    error = "no decoder for " + std::string(avcodec_get_name(stream->codecpar->codec_id));
+    return nullptr;
+  }
+  Codec ctx(avcodec_alloc_context3(codec));
+  if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+    error = "cannot set up the decoder";
+    return nullptr;
+  }
+  ctx->thread_count = threads;
+  ctx->pkt_timebase = stream->time_base;
+  if (int r = avcodec_open2(ctx.get(), codec, nullptr); r < 0) {
+    error = "cannot open the decoder: " + AvError(r);
+    return nullptr;
+  }
+  return ctx;
+}
+
+// ---- the picture thread: packets in, RGBA pictures out ----
+void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, double start,
+                    int lines) {
+  Frame frame(av_frame_alloc());
+  SwsContext* sws = nullptr;
+  int outW = 0, outH = 0;
+  auto emit = [&](AVFrame* f) {
+    if (f->width <= 0 || f->height <= 0) return;
+    if (!sws || outW == 0) {
+      outH = std::min(f->height, lines);
+      outW = std::max(2, static_cast<int>(static_cast<int64_t>(f->width) * outH / f->height) & ~1);
+      sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                 outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+      if (!sws) return;
+    }
+    Picture picture;
+    int64_t ts = f->best_effort_timestamp;
+    picture.pts = ts == AV_NOPTS_VALUE ? 0 : static_cast<double>(ts) * av_q2d(timeBase) - start;
+    picture.width = outW;
+    picture.height = outH;
+    picture.rgba.resize(static_cast<size_t>(outW) * outH * 4);
+    uint8_t* dst[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {outW * 4, 0, 0, 0};
+    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
+    std::unique_lock lock(core->mutex);
+    core->changed.wait(lock,
+                       [&] { return core->abort || core->pictures.size() < core->maxPictures; });
+    if (core->abort) return;
+    core->pictures.push_back(std::move(picture));
+  };
+  bool flushed = false;
+  while (!core->abort && !flushed) {
+    AVPacket* packet = nullptr;
+    {
+      std::unique_lock lock(core->mutex);
+      core->changed.wait(lock,
+                         [&] { return core->abort || !core->packets.empty() || core->packetsEnd; });
+      if (core->abort) break;
+      if (!core->packets.empty()) {
+        packet = core->packets.front();
+        core->packets.pop_front();
+        core->changed.notify_all();
+      }
+    }
+    // A broken packet is skipped; the next key frame picks the picture up again.
+    avcodec_send_packet(ctx.get(), packet);
+    flushed = packet == nullptr;
+    av_packet_free(&packet);
+    while (!core->abort && avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
+      emit(frame.get());
+      av_frame_unref(frame.get());
+    }
+  }
+  sws_freeContext(sws);
+  std::lock_guard lock(core->mutex);
+  core->pictureDone = true;
+  core->changed.notify_all();
+}
+
+// ---- the reader thread: opens the URL, demuxes, decodes and resamples the sound ----
+class Reader {
+ public:
+  Reader(std::shared_ptr<Core> core, std::string url, Quality quality,
+         const DesktopVideoBackend::Settings& settings)
+      : core_(std::move(core)), url_(std::move(url)), quality_(quality), settings_(settings) {}
+
+  void Run() {
+    std::string why;
+    Format format = Open(why);
+    if (!format) {
+      core_->Fail("video: cannot play " + url_ + ": " + why);
+      Finish();
+      return;
+    }
+    Read(std::move(format));
+    Finish();
+  }
+
+ private:
+  std::string Locate() const {
+    if (url_.find("://") != std::string::npos || url_.starts_with("/") || url_.starts_with("data:"))
+      return url_;
+    return (settings_.assets / url_).string();
+  }
+
+  Format OpenUrl(const std::string& url, std::string& why) {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+      why = "out of memory";
+      return nullptr;
+    }
+    raw->interrupt_callback = {&Core::Interrupt, core_.get()};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
+    av_dict_set_int(&options, "rw_timeout",
+                    static_cast<int64_t>(settings_.networkTimeoutSeconds * 1e6), 0);
+    core_->Arm();
+    int r = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (r < 0) {
+      why = core_->abort ? "stopped" : AvError(r);
+      return nullptr;
+    }
+    Format format(raw);
+    core_->Arm();
+    if ((r = avformat_find_stream_info(format.get(), nullptr)) < 0) {
+      why = AvError(r);
+      return nullptr;
+    }
+    return format;
+  }
+
+  Format Open(std::string& why) {
+    std::string located = Locate();
+    Format format = OpenUrl(located, why);
+    bool page = url_.starts_with("http://") || url_.starts_with("https://");
+    if (format || !page || !settings_.useResolver || core_->abort) return format;
+    // A page of a video site, not a media file: ask the resolver for the media URL.
+    std::string error;
+    auto media = settings_.resolver.Resolve(url_, quality_, core_->abort, error);
+    if (!media) {
+      why += "; " + error;
+      return nullptr;
+    }
+    return OpenUrl(*media, why);
+  }
+
+  void Read(Format format) {
+    AVFormatContext* f = format.get();
+    int videoIndex = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoIndex < 0) {
+      core_->Fail("video: cannot play " + url_ + ": it has no picture");
+      return;
+    }
+    std::string why;
+    AVStream* videoStream = f->streams[videoIndex];
+    Codec video = OpenDecoder(videoStream, 2, why);
+    if (!video) {
+      core_->Fail("video: cannot play " + url_ + ": " + why);
+      return;
+    }
+    double start = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time / double(AV_TIME_BASE);
+
+    int soundIndex =
+        core_->sound ? av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0) : -1;
+    Codec sound;
+    Resampler resampler;
+    AVRational soundBase{1, 1};
+    if (soundIndex >= 0) {
+      AVStream* s = f->streams[soundIndex];
+      soundBase = s->time_base;
+      sound = OpenDecoder(s, 1, why);
+      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      SwrContext* swr = nullptr;
+      if (sound &&
+          swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate,
+                              &sound->ch_layout, sound->sample_fmt, sound->sample_rate, 0,
+                              nullptr) == 0 &&
+          swr_init(swr) == 0) {
+        resampler.reset(swr);
+      } else {
+        swr_free(&swr);
+        sound.reset();  // plays silently on the wall clock rather than not at all
+      }
+    }
+    {
+      std::lock_guard lock(core_->mutex);
+      core_->hasSound = sound != nullptr;
+    }
+    auto counted = std::make_shared<WorkerCount>();
+    std::thread([counted, core = core_, ctx = std::move(video), base = videoStream->time_base,
+                 start, lines = LinesFor(quality_)]() mutable {
+      DecodePictures(std::move(core), std::move(ctx), base, start, lines);
+    }).detach();
+
+    Packet packet(av_packet_alloc());
+    Frame frame(av_frame_alloc());
+    while (!core_->abort) {
+      core_->Arm();
+      int r = av_read_frame(f, packet.get());
+      // The end, a broken file or a lost connection all end the video here.
+      if (r < 0) break;
+      if (packet->stream_index == videoIndex) {
+        std::unique_lock lock(core_->mutex);
+        core_->changed.wait(lock,
+                            [&] { return core_->abort || core_->packets.size() < kMaxPackets; });
+        if (core_->abort) break;
+        core_->packets.push_back(av_packet_clone(packet.get()));
+        core_->changed.notify_all();
+      } else if (sound && packet->stream_index == soundIndex) {
+        DecodeSound(sound.get(), resampler.get(), packet.get(), frame.get(), soundBase, start);
+      }
+      av_packet_unref(packet.get());
+    }
+    if (sound) DecodeSound(sound.get(), resampler.get(), nullptr, frame.get(), soundBase, start);
+  }
+
+  void DecodeSound(AVCodecContext* ctx, SwrContext* swr, AVPacket* packet, AVFrame* frame,
+                   AVRational base, double start) {
+    if (avcodec_send_packet(ctx, packet) < 0) return;
+    while (!core_->abort && avcodec_receive_frame(ctx, frame) == 0) {
+      int most = swr_get_out_samples(swr, frame->nb_samples);
+      samples_.resize(static_cast<size_t>(std::max(most, 0)) * audio::kChannels);
+      auto* out = reinterpret_cast<uint8_t*>(samples_.data());
+      int got = swr_convert(swr, &out, most, const_cast<const uint8_t**>(frame->extended_data),
+                            frame->nb_samples);
+      if (got > 0) {
+        {
+          std::lock_guard lock(core_->mutex);
+          if (!core_->soundStarted) {
+            int64_t ts = frame->best_effort_timestamp;
+            core_->soundStart =
+                ts == AV_NOPTS_VALUE ? 0 : static_cast<double>(ts) * av_q2d(base) - start;
+            core_->soundStarted = true;
+          }
+        }
+        Push(std::span<const float>(samples_.data(), static_cast<size_t>(got) * 2));
+      }
+      av_frame_unref(frame);
+    }
+  }
+
+  // Waits for room in the live stream: the sound's pace is what holds the reader back.
+  void Push(std::span<const float> samples) {
+    while (!samples.empty() && !core_->abort) {
+      size_t taken = core_->sound->Push(samples);
+      samples = samples.subspan(taken * 2);
+      if (!samples.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  void Finish() {
+    std::lock_guard lock(core_->mutex);
+    core_->packetsEnd = true;
+    core_->readerDone = true;
+    // Without a picture thread (nothing opened) nothing else will say it is done.
+    if (!core_->failure.empty()) core_->pictureDone = true;
+    core_->changed.notify_all();
+  }
+
+  std::shared_ptr<Core> core_;
+  std::string url_;
+  Quality quality_;
+  DesktopVideoBackend::Settings settings_;
+  std::vector<float> samples_;
+};
+
+// ---- the main thread's side ----
+class DesktopSession final : public VideoSession {
+ public:
+  DesktopSession(audio::Mixer* mixer, const std::string& url, Quality quality,
+                 const DesktopVideoBackend::Settings& settings, SessionEvents events)
+      : core_(std::make_shared<Core>()), url_(url), events_(std::move(events)) {
+    core_->timeout = settings.networkTimeoutSeconds;
+    core_->maxPictures = static_cast<size_t>(std::max(1, settings.frameQueue));
+    if (mixer)
+      core_->sound =
+          mixer->CreateLiveStream(static_cast<size_t>(kSoundSeconds * audio::kSampleRate));
+    auto reader = std::make_shared<Reader>(core_, url, quality, settings);
+    auto counted = std::make_shared<WorkerCount>();
+    std::thread([reader, counted] { reader->Run(); }).detach();
+  }
+
+  ~DesktopSession() override {
+    core_->abort = true;
+    {
+      std::lock_guard lock(core_->mutex);
+      core_->changed.notify_all();
+    }
+    if (core_->sound) core_->sound->Close();
+  }
+
+  void SetPaused(bool paused) override {
+    paused_ = paused;
+    if (core_->sound) core_->sound->SetPaused(paused);
+  }
+  bool paused() const override { return paused_; }
+  std::shared_ptr<const ui::Sprite> picture() const override { return picture_; }
+
+  void Update() override {
+    auto now = Clock::now();
+    if (started_ && !paused_) wall_ += std::chrono::duration<double>(now - lastUpdate_).count();
+    lastUpdate_ = now;
+
+    std::optional<Picture> next;
+    std::string failure;
+    bool ended = false;
+    {
+      std::lock_guard lock(core_->mutex);
+      failure = core_->failure;
+      double clock = ClockLocked();
+      if (!picture_ && !core_->pictures.empty()) {
+        next = std::move(core_->pictures.front());
+        core_->pictures.pop_front();
+      }
+      while (!paused_ && !core_->pictures.empty() &&
+             core_->pictures.front().pts <= clock + kEarly) {
+        next = std::move(core_->pictures.front());
+        core_->pictures.pop_front();
+      }
+      if (next) core_->changed.notify_all();
+      ended = core_->readerDone && core_->pictureDone && core_->pictures.empty() &&
+              (!core_->hasSound || core_->sound->BufferedFrames() == 0);
+    }
+    if (next) {
+      auto sprite = std::make_shared<ui::Sprite>();
+      sprite->name = "video";
+      sprite->width = next->width;
+      sprite->height = next->height;
+      sprite->pixels = std::move(next->rgba);
+      picture_ = std::move(sprite);
+      shownPts_ = next->pts;
+      if (!started_) {
+        started_ = true;
+        if (events_.started) events_.started();
+      }
+    }
+    if (!started_ && (!failure.empty() || ended) && !failedRaised_) {
+      failedRaised_ = true;
+      if (failure.empty()) failure = "video: cannot play " + url_ + ": nothing could be decoded";
+      if (events_.failed) events_.failed(failure);
+    }
+    if (started_ && ended && !finishedRaised_) {
+      finishedRaised_ = true;
+      if (events_.finished) events_.finished();
+    }
+  }
+
+  // The time the pictures follow: the sound heard so far, or the wall clock without sound.
+  double ClockLocked() const {
+    if (core_->hasSound) {
+      if (!core_->soundStarted) return shownPts_;
+      return core_->soundStart + core_->sound->PlayedSeconds();
+    }
+    return wall_;
+  }
+
+  double shownPts() const { return shownPts_; }
+
+ private:
+  std::shared_ptr<Core> core_;
+  std::string url_;
+  SessionEvents events_;
+  std::shared_ptr<const ui::Sprite> picture_;
+  bool paused_ = false;
+  bool started_ = false;
+  bool finishedRaised_ = false;
+  bool failedRaised_ = false;
+  double wall_ = 0;
+  double shownPts_ = 0;
+  Clock::time_point lastUpdate_ = Clock::now();
+};
+
+}  // namespace
+
+DesktopVideoBackend::DesktopVideoBackend(audio::Mixer* mixer, Settings settings)
+    : mixer_(mixer), settings_(std::move(settings)) {
+  av_log_set_level(AV_LOG_QUIET);
+}
+
+DesktopVideoBackend::~DesktopVideoBackend() {
+  // Threads of closed sessions hold no reference to the backend; give them a moment so the
+  // process does not end under a decoder.
+  WaitForWorkers(1);
+}
+
+std::unique_ptr<VideoSession> DesktopVideoBackend::Open(const std::string& url, Quality quality,
+                                                        SessionEvents events) {
+  return std::make_unique<DesktopSession>(mixer_, url, quality, settings_, std::move(events));
+}
+
+int DesktopVideoBackend::RunningWorkers() {
+  std::lock_guard lock(workersMutex);
+  return workers;
+}
+
+bool DesktopVideoBackend::WaitForWorkers(double seconds) {
+  std::unique_lock lock(workersMutex);
+  return workersDone.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [] { return workers == 0; });
+}
+
+}  // namespace video

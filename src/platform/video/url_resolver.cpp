@@ -1,0 +1,133 @@
+#include "platform/video/url_resolver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace video {
+
+namespace {
+constexpr size_t kMaxOutput = 64 * 1024;
+constexpr size_t kMaxUrl = 8192;
+constexpr int kPollMs = 20;
+}  // namespace
+
+std::vector<std::string> UrlResolver::Arguments(const std::string& url, Quality quality) {
+  int lines = quality == Quality::Standard ? 480 : quality == Quality::HD ? 720 : 1080;
+  std::string h = std::to_string(lines);
+  return {"--get-url",
+          "--no-playlist",
+          "--no-warnings",
+          "--quiet",
+          "-f",
+          "best[height<=" + h + "][vcodec!=none][acodec!=none]/best[height<=" + h + "]",
+          "--",
+          url};
+}
+
+bool UrlResolver::IsMediaUrl(const std::string& url) {
+  if (url.size() > kMaxUrl) return false;
+  if (!url.starts_with("http://") && !url.starts_with("https://")) return false;
+  size_t scheme = url.find("://") + 3;
+  if (scheme >= url.size()) return false;
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7f) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> UrlResolver::Resolve(const std::string& url, Quality quality,
+                                                const std::atomic<bool>& abort,
+                                                std::string& error) const {
+  std::vector<std::string> args = Arguments(url, quality);
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    error = std::string("resolver: cannot make a pipe: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    error = "resolver: cannot run " + program + ": " + std::strerror(spawned);
+    return std::nullopt;
+  }
+
+  std::string output;
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(timeLimitSeconds));
+  bool done = false, timedOut = false;
+  while (!done) {
+    if (abort) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      timedOut = true;
+      break;
+    }
+    pollfd p{out[0], POLLIN, 0};
+    int ready = poll(&p, 1, kPollMs);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    char buffer[4096];
+    ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) {
+      done = n == 0 || errno != EINTR;
+      continue;
+    }
+    output.append(buffer, static_cast<size_t>(n));
+    if (output.size() > kMaxOutput) break;
+  }
+  close(out[0]);
+  if (!done) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (abort) {
+    error = "resolver: stopped";
+    return std::nullopt;
+  }
+  if (timedOut) {
+    error = "resolver: " + program + " gave no answer within " +
+            std::to_string(static_cast<int>(timeLimitSeconds)) + " s";
+    return std::nullopt;
+  }
+  if (!done) {
+    error = "resolver: " + program + " wrote too much";
+    return std::nullopt;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "resolver: " + program + " failed for this URL";
+    return std::nullopt;
+  }
+  std::string first = output.substr(0, output.find('\n'));
+  while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.pop_back();
+  if (!IsMediaUrl(first)) {
+    error = first.empty() ? "resolver: " + program + " gave no URL"
+                          : "resolver: " + program + " gave no http(s) URL";
+    return std::nullopt;
+  }
+  return first;
+}
+
+}  // namespace video

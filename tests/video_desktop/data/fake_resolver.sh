@@ -1,0 +1,12 @@
+#!/bin/sh
+# Stands in for the video site resolver in tests: records its arguments, one a line, in
+# $FAKE_RESOLVER_ARGS and answers as $FAKE_RESOLVER_MODE says.
+for arg in "$@"; do printf '%s\n' "$arg"; done > "$FAKE_RESOLVER_ARGS"
+case "$FAKE_RESOLVER_MODE" in
+  good) printf '%s\n' "$FAKE_RESOLVER_URL" ;;
+  not-a-url) echo "hello there" ;;
+  file) echo "file:///etc/passwd" ;;
+  nothing) ;;
+  slow) sleep 5; printf '%s\n' "$FAKE_RESOLVER_URL" ;;
+  fail) exit 1 ;;
+esac
