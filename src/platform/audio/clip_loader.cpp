@@ -35,12 +35,15 @@ std::string SdlReason(const char* what) {
   return std::string(what) + " (" + SDL_GetError() + ")";
 }
 
-// Converts any SDL sample layout to interleaved float stereo at 48 kHz; SDL's stream does the
-// channel mapping and the resampling. Returns "" and fills `out`, or the reason it failed.
+// Converts any SDL sample layout to interleaved floats of `outChannels` at `outRate` (the
+// mixer's format unless told otherwise); SDL's stream does the channel mapping and the
+// resampling. Returns "" and fills `out`, or the reason it failed.
 std::string Convert(const void* data, size_t bytes, SDL_AudioFormat format, int channels, int rate,
-                    std::vector<float>& out) {
-  std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
-      format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, kChannels, kSampleRate));
+                    std::vector<float>& out, int outChannels = kChannels,
+                    int outRate = kSampleRate) {
+  std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
+      SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                         static_cast<Uint8>(outChannels), outRate));
   if (!stream) return SdlReason("cannot convert samples");
   // SDL counts bytes in int: feed big inputs in whole-frame pieces.
   const auto* in = static_cast<const Uint8*>(data);
@@ -54,11 +57,11 @@ std::string Convert(const void* data, size_t bytes, SDL_AudioFormat format, int 
     done += n;
   }
   // SDL 2's resampler holds back the tail of its input even after a flush: push silence
-  // behind the sound, then cut the output to the length the input has at 48 kHz.
+  // behind the sound, then cut the output to the length the input has at the output's rate.
   const size_t inFrames = bytes / frameBytes;
   const auto wantFrames = static_cast<size_t>(
-      std::llround(static_cast<double>(inFrames) * kSampleRate / static_cast<double>(rate)));
-  if (rate != kSampleRate) {
+      std::llround(static_cast<double>(inFrames) * outRate / static_cast<double>(rate)));
+  if (rate != outRate) {
     const std::vector<Uint8> silence(4096 * frameBytes, format == AUDIO_U8 ? 0x80 : 0);
     if (SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) != 0) {
       return SdlReason("cannot convert samples");
@@ -74,7 +77,8 @@ std::string Convert(const void* data, size_t bytes, SDL_AudioFormat format, int 
     if (n == 0) break;
     got += static_cast<size_t>(n) / sizeof(float);
   }
-  out.resize(std::min(got / kChannels, wantFrames) * kChannels);
+  const auto frameFloats = static_cast<size_t>(outChannels);
+  out.resize(std::min(got / frameFloats, wantFrames) * frameFloats);
   return {};
 }
 
@@ -176,6 +180,22 @@ ClipResult MakeClip(std::string name, std::span<const float> interleaved, int sa
     if (!reason.empty()) return Failure(where, reason);
   }
   return ClipResult{std::move(clip), {}};
+}
+
+bool ConvertSamples(std::span<const float> interleaved, int rate, int channels, int outRate,
+                    int outChannels, std::vector<float>& out, std::string& error) {
+  out.clear();
+  if (rate < 1000 || outRate < 1000 || channels < 1 || outChannels < 1 || channels > 8 ||
+      outChannels > 8 || interleaved.size() % static_cast<size_t>(channels) != 0) {
+    error = "cannot convert " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+            " Hz to " + std::to_string(outChannels) + " at " + std::to_string(outRate) + " Hz";
+    return false;
+  }
+  if (interleaved.empty()) return true;
+  std::lock_guard lock(SdlAudioLock());
+  error = Convert(interleaved.data(), interleaved.size_bytes(), AUDIO_F32SYS, channels, rate, out,
+                  outChannels, outRate);
+  return error.empty();
 }
 
 }  // namespace audio

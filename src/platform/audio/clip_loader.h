@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/audio/clip.h"
 
@@ -31,5 +32,10 @@ ClipResult LoadClip(const std::filesystem::path& path, std::string name = {});
 // sounds, recordings). An impossible layout gives "clip NAME: reason".
 ClipResult MakeClip(std::string name, std::span<const float> interleaved, int sampleRate,
                     int channels);
+
+// Converts interleaved float samples to another rate and channel count (recordings into the
+// mixer's format and back). False with a one-line `error` for an impossible layout.
+bool ConvertSamples(std::span<const float> interleaved, int rate, int channels, int outRate,
+                    int outChannels, std::vector<float>& out, std::string& error);
 
 }  // namespace audio

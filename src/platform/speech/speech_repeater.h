@@ -1,0 +1,93 @@
+// The talk-back toy's platform half, on the object that also carries the audio source its
+// recordings play through: listens, notices when the child starts and stops talking, records,
+// plays the recording back with a raised pitch and says when the playback is over.
+//
+// One per scene, reached through Instance() (the first one created; later ones stay unused).
+// The sound comes from the world's Microphone service; without one, or when the device cannot
+// open, listening does nothing but log one line. Every event is raised on the main thread,
+// from the per-frame hook, where the microphone's samples go through the detection chain.
+//
+// While a recording plays back the microphone is read and thrown away, so the repeater never
+// hears itself; detection resumes at end-of-playback if listening is still on. Disabling the
+// object (closing the screen) ends capture and any playback without raising an event.
+//
+// Trace: "listen on|off" when told to start or stop, "speech begin", "speech end SECONDS"
+// (the recording's length) and "speech played" when the events are raised.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/clip.h"
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/speech/subscriber_event.h"
+#include "platform/speech/talk_detector.h"
+
+namespace audio {
+class Source;
+}
+
+namespace speech {
+
+class Microphone;
+
+class SpeechRepeater final : public engine::Component {
+ public:
+  using ClipRef = std::shared_ptr<const audio::Clip>;
+
+  // The cheerful voice of a talk-back toy: a bit over a fourth up, still clearly the child's.
+  static constexpr float kCheerfulSemitones = 6;
+
+  static SpeechRepeater* Instance() { return instance_.Get(); }
+
+  // Scene setting: how far the recording's pitch is raised, in semitones (0: as recorded).
+  float pitchSemitones = kCheerfulSemitones;
+
+  SpeechRepeater();
+  ~SpeechRepeater() override;
+
+  void StartListening();
+  void StopListening();
+  bool isListening() const { return listening_; }
+  bool isPlayingBack() const { return playing_; }
+
+  SubscriberEvent<> beginTalking;
+  SubscriberEvent<ClipRef> endTalking;
+  SubscriberEvent<> endOfPlayback;
+
+  // Main thread. Write the trace line and call the subscribers; the detection chain uses them,
+  // and so do the headless `speech` commands.
+  void RaiseBeginTalking();
+  void RaiseEndTalking(const ClipRef& clip);
+  void RaiseEndOfPlayback();
+
+  // The source recordings play through: the first in this object or its active children.
+  audio::Source* PlaybackSource() const;
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnFrame() override;
+  void OnDisable() override;
+
+ private:
+  void OpenMicrophone();
+  void CloseMicrophone();
+  void Listen();
+  void PlayBack(std::vector<float> recording);
+  void WatchPlayback();
+  void Log(const std::string& line);
+
+  static inline engine::Handle<SpeechRepeater> instance_;
+  Microphone* microphone_ = nullptr;  // while capturing
+  TalkDetector detector_;
+  std::vector<float> heard_;  // this frame's samples, reused
+  bool listening_ = false;
+  bool playing_ = false;
+  engine::Handle<audio::Source> playedOn_;
+  std::weak_ptr<const audio::Clip> played_;
+};
+
+}  // namespace speech
