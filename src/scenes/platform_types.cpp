@@ -129,6 +129,10 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("color", &ui::Text::color)
       .Field("alignment", &ui::Text::alignment)
       .Field("bold", &ui::Text::bold)
+      .Field("minSize", &ui::Text::minSize)
+      .Field("maxSize", &ui::Text::maxSize)
+      .Field("outlineWidth", &ui::Text::outlineWidth)
+      .Field("outlineColor", &ui::Text::outlineColor)
       .Op("SetText", &ui::Text::SetText);
   r.Component<ui::ScrollingTitle>("ScrollingTitle")
       .Field("text", &ui::ScrollingTitle::text)

@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/rect_transform.h"
@@ -329,6 +330,128 @@ TEST(OffscreenRenderer, BadSizeAndUnwritablePathAreErrors) {
   r->Draw(world);
   EXPECT_FALSE(r->SavePng("/nonexistent/dir/shot.png", &error));
   EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+// The bounding box of the pixels that pass, or an empty box.
+struct Bounds {
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  bool empty() const { return x1 < 0; }
+};
+Bounds Where(const Shot& shot, const std::function<bool(Pixel)>& pred) {
+  Bounds b;
+  for (int y = 0; y < shot.sprite->height; ++y)
+    for (int x = 0; x < shot.sprite->width; ++x) {
+      if (!pred(shot.At(x, y))) continue;
+      b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+      b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+
+// A label that fits its text: long texts shrink into the box on one line, short ones grow to
+// the maximum, and a text too long even at the minimum wraps inside the box's width.
+TEST(OffscreenRenderer, FittingLabelsStayInsideTheirBox) {
+  struct Case {
+    std::string text;
+    float minSize, maxSize;
+    int minHeight, maxHeight;  // of the lit pixels, in window pixels (half the canvas)
+  };
+  const Case cases[] = {
+      {"Mittwoch, 23. Dezember 2026", 20, 90, 8, 45},
+      {"Hi", 20, 90, 25, 50},
+      {"Lundi 28 septembre 2026, le jour le plus long de toute l'ann\xC3\xA9"
+       "e scolaire",
+       60, 90, 50, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::World world;
+    auto& label = world.CreateRoot("label");
+    Place(label, {100, 200, 880, 100});  // window x 50..490, y 100..150
+    auto& text = label.AddComponent<ui::Text>();
+    text.text = c.text;
+    text.minSize = c.minSize;
+    text.maxSize = c.maxSize;
+    text.color = ui::Color::White;
+    auto r = Offscreen(540, 960);
+    Shot shot = Capture(*r, world, "fit");
+    ASSERT_TRUE(shot.sprite);
+    Bounds lit = Where(shot, [](Pixel p) { return p.r > 128; });
+    ASSERT_FALSE(lit.empty());
+    EXPECT_GE(lit.x0, 50);
+    EXPECT_LE(lit.x1, 490);
+    int height = lit.y1 - lit.y0 + 1;
+    EXPECT_GE(height, c.minHeight);
+    EXPECT_LE(height, c.maxHeight);
+    if (c.maxHeight <= 50) {
+      EXPECT_GE(lit.y0, 100) << "one line inside the box";
+      EXPECT_LE(lit.y1, 150);
+    }
+  }
+}
+
+// White text over white: only its outline shows it, dark round every glyph.
+TEST(OffscreenRenderer, OutlinedTextReadsOverItsOwnColour) {
+  engine::World world;
+  auto& back = world.CreateRoot("back");
+  Place(back, {0, 0, 1080, 1920});
+  back.AddComponent<ui::Image>().color = ui::Color::White;
+  auto& label = back.AddChild("label");
+  Place(label, {100, 100, 800, 200});
+  auto& text = label.AddComponent<ui::Text>();
+  text.text = "Music";
+  text.fontSize = 80;
+  text.color = ui::Color::White;
+  auto r = Offscreen(540, 960);
+  auto dark = [](Pixel p) { return p.r < 90 && p.g < 90; };
+  EXPECT_EQ(Where(Capture(*r, world, "plain"), dark).empty(), true);
+  text.outlineWidth = 4;
+  Shot shot = Capture(*r, world, "outlined");
+  Bounds outline = Where(shot, dark);
+  ASSERT_FALSE(outline.empty());
+  EXPECT_GT(shot.Count(50, 50, 450, 150, dark), 300);
+  EXPECT_GE(outline.y0, 50);
+  EXPECT_LE(outline.y1, 150);
+}
+
+// A long name stays on the field's one line, scrolled to where typing goes on, and a full
+// field says so in its counter.
+TEST(OffscreenRenderer, OneLineFieldScrollsAndShowsItsLimit) {
+  engine::World world;
+  auto& back = world.CreateRoot("back");
+  Place(back, {0, 0, 1080, 1920});
+  back.AddComponent<ui::Image>().color = ui::Color::White;
+  auto& box = back.AddChild("field");
+  Place(box, {100, 400, 600, 100});  // window x 50..350, y 200..250
+  auto& field = box.AddComponent<ui::InputField>();
+  field.characterLimit = 24;
+  field.fontSize = 60;  // two lines of it would not fit the box
+  field.SetText("Maximilian Alexander Ferdinand");
+  ASSERT_EQ(field.text(), "Maximilian Alexander Fer") << "cut at the limit";
+  auto r = Offscreen(540, 960);
+  auto ink = [](Pixel p) { return p.r < 100 && p.g < 100 && p.b < 120; };
+  auto warning = [](Pixel p) { return p.r > 180 && p.g < 120 && p.b < 90; };
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused);
+    if (focused) {
+      ASSERT_TRUE(field.Focus());
+    }
+    Shot shot = Capture(*r, world, "field");
+    Bounds text = Where(shot, ink);
+    ASSERT_FALSE(text.empty());
+    EXPECT_GE(text.y0, 200);
+    EXPECT_LE(text.y1, 250) << "one line, no second one below the box";
+    EXPECT_GE(text.x0, 50);
+    EXPECT_LE(text.x1, 350);
+    EXPECT_EQ(shot.Count(250, 200, 350, 250, warning) > 0, focused) << "the full counter";
+  }
+  field.Unfocus();
 }
 
 }  // namespace

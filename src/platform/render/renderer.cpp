@@ -248,15 +248,60 @@ void Renderer::DrawText(const ui::Text& text, const ui::RectTransform& rt,
                         const ui::CanvasView& view) {
   int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   bool middle = static_cast<int>(text.alignment) >= 3;
-  DrawString(text.text, text.fontSize, text.bold, text.color, column, middle,
-             view.ToWindow(rt.CanvasRect()), rt.EffectiveScale(), rt.EffectiveAlpha(),
-             text.gameObject(), view);
+  ui::Rect box = view.ToWindow(rt.CanvasRect());
+  ui::Vec2 scale = rt.EffectiveScale();
+  StringExtras extras{text.outlineWidth, text.outlineColor, false};
+  float size = text.fontSize;
+  if (text.maxSize > 0) {
+    std::optional<float> fit = FittingSize(text, box, scale, view);
+    extras.oneLine = fit.has_value();
+    size = fit.value_or(std::max(1.0f, std::min(text.minSize, text.maxSize)));
+  }
+  DrawString(text.text, size, text.bold, text.color, column, middle, box, scale,
+             rt.EffectiveAlpha(), text.gameObject(), view, extras);
+}
+
+std::optional<float> Renderer::FittingSize(const ui::Text& text, const ui::Rect& box,
+                                           ui::Vec2 scale, const ui::CanvasView& view) {
+  if (text.text.empty() || scale.x <= 0 || scale.y <= 0) return text.maxSize;
+  float width = box.width / scale.x, height = box.height / scale.y;
+  std::string key = text.text + '\x1f' + std::to_string(width) + "x" + std::to_string(height) +
+                    (text.bold ? "b" : "r") + std::to_string(text.minSize) + "-" +
+                    std::to_string(text.maxSize) + "o" + std::to_string(text.outlineWidth) + "@" +
+                    std::to_string(view.scale());
+  if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+  auto fits = [&](float size) {
+    int pixels = std::max(1, static_cast<int>(std::lround(size * view.scale())));
+    TTF_Font* font = Font(pixels, text.bold);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.text.c_str(), &w, &h) != 0) return true;
+    float outline = 2 * text.outlineWidth * view.scale();
+    return w + outline <= width && TTF_FontHeight(font) + outline <= height + 0.5f;
+  };
+  // Whole canvas units, largest first: a binary search over the sizes that may fit.
+  int low = static_cast<int>(std::ceil(std::max(1.0f, text.minSize)));
+  int high = static_cast<int>(std::floor(text.maxSize));
+  std::optional<float> answer;
+  if (low <= high && fits(static_cast<float>(low))) {
+    while (low < high) {
+      int mid = (low + high + 1) / 2;
+      if (fits(static_cast<float>(mid)))
+        low = mid;
+      else
+        high = mid - 1;
+    }
+    answer = static_cast<float>(low);
+  }
+  if (fits_.size() > 512) fits_.clear();  // texts that change every second (the clock) pass
+  fits_[key] = answer;
+  return answer;
 }
 
 Renderer::TextTexture* Renderer::TextureFor(const std::string& text, int pixelSize, bool bold,
-                                            int wrap, int column, const engine::GameObject& who) {
+                                            int wrap, int column, const engine::GameObject& who,
+                                            int outline) {
   std::string key = text + '\x1f' + std::to_string(pixelSize) + (bold ? "b" : "r") +
-                    std::to_string(wrap) + std::to_string(column);
+                    std::to_string(wrap) + std::to_string(column) + "o" + std::to_string(outline);
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     TTF_Font* font = Font(pixelSize, bold);
@@ -264,8 +309,10 @@ Renderer::TextTexture* Renderer::TextureFor(const std::string& text, int pixelSi
     TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
+    TTF_SetFontOutline(font, outline);
     Surface surface(TTF_RenderUTF8_Blended_Wrapped(
         font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
+    TTF_SetFontOutline(font, 0);
     if (!surface) {
       fontError_ = "cannot draw text of " + who.Path() + ": " + TTF_GetError();
       return nullptr;
@@ -285,19 +332,37 @@ Renderer::TextTexture* Renderer::TextureFor(const std::string& text, int pixelSi
 void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
                           const ui::Color& textColor, int column, bool middle, const ui::Rect& dst,
                           ui::Vec2 scale, float alpha, const engine::GameObject& who,
-                          const ui::CanvasView& view) {
+                          const ui::CanvasView& view, const StringExtras& extras) {
   if (text.empty()) return;
   SDL_Color color = ToSdl(textColor, alpha);
   if (color.a == 0) return;
   if (scale.x <= 0 || scale.y <= 0) return;
   // Rasterised at the unscaled size and stretched: a zooming label keeps one cached texture.
   int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * view.scale())));
-  int wrap = std::max(0, static_cast<int>(std::lround(dst.width / scale.x)));
+  int outline = extras.outlineWidth > 0
+                    ? std::max(1, static_cast<int>(std::lround(extras.outlineWidth * view.scale())))
+                    : 0;
+  int wrap = extras.oneLine
+                 ? 0
+                 : std::max(0, static_cast<int>(std::lround(dst.width / scale.x) - 2 * outline));
   TextTexture* t = TextureFor(text, pixelSize, bold, wrap, column, who);
   if (!t) return;
   float w = t->width * scale.x, h = t->height * scale.y;
   float x = column == 0 ? dst.x : column == 1 ? dst.x + (dst.width - w) / 2 : dst.x + dst.width - w;
   float y = middle ? dst.y + (dst.height - h) / 2 : dst.y;
+  if (column == 0) x += outline * scale.x;
+  if (column == 2) x -= outline * scale.x;
+  if (!middle) y += outline * scale.y;
+  // The outline's glyphs are the plain ones grown by `outline` on every side, drawn first.
+  if (TextTexture* o =
+          outline ? TextureFor(text, pixelSize, bold, wrap, column, who, outline) : nullptr) {
+    SDL_Color oc = ToSdl(extras.outlineColor, alpha);
+    SDL_FRect od{x - outline * scale.x, y - outline * scale.y, o->width * scale.x,
+                 o->height * scale.y};
+    SDL_SetTextureColorMod(o->texture.get(), oc.r, oc.g, oc.b);
+    SDL_SetTextureAlphaMod(o->texture.get(), oc.a);
+    SDL_RenderCopyF(renderer_, o->texture.get(), nullptr, &od);
+  }
   SDL_FRect d{x, y, w, h};
   SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(t->texture.get(), color.a);
@@ -377,16 +442,51 @@ void Renderer::DrawInputField(const ui::InputField& field, const ui::RectTransfo
   FillRect({r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border},
            field.backgroundColor, alpha);
   float pad = 24 * view.scale();
+  ui::Vec2 scale = rt.EffectiveScale();
   ui::Rect inner{r.x + pad, r.y, r.width - 2 * pad, r.height};
   std::string shown = field.DisplayText();
   if (shown.empty() && !field.focused()) {
     DrawString(field.placeholder, field.fontSize, false, field.placeholderColor, 0, true, inner,
-               rt.EffectiveScale(), alpha, field.gameObject(), view);
+               scale, alpha, field.gameObject(), view, {0, {}, true});
     return;
   }
+  // While typing, the count against the limit sits at the right end, warning when full: the
+  // field takes no more, and says so.
+  if (field.focused() && field.characterLimit > 0) {
+    size_t count = ui::InputField::CharacterCount(field.text());
+    bool full = count >= static_cast<size_t>(field.characterLimit);
+    std::string counter = std::to_string(count) + "/" + std::to_string(field.characterLimit);
+    float counterSize = field.fontSize * 0.6f;
+    DrawString(counter, counterSize, full,
+               full ? ui::Color{0.85f, 0.3f, 0.15f, 1} : field.placeholderColor, 2, true, inner,
+               scale, alpha, field.gameObject(), view, {0, {}, true});
+    int counterPixels = std::max(1, static_cast<int>(std::lround(counterSize * view.scale())));
+    if (TextTexture* c = TextureFor(counter, counterPixels, full, 0, 2, field.gameObject()))
+      inner.width -= (c->width + counterPixels / 2) * scale.x;
+  }
   if (field.focused()) shown += "|";  // the caret sits after the last character typed
-  DrawString(shown, field.fontSize, false, field.textColor, 0, true, inner, rt.EffectiveScale(),
-             alpha, field.gameObject(), view);
+  // One line: a text longer than the box scrolls so its end (where typing goes on) shows.
+  int pixelSize = std::max(1, static_cast<int>(std::lround(field.fontSize * view.scale())));
+  TextTexture* t = TextureFor(shown, pixelSize, false, 0, 0, field.gameObject());
+  if (!t || inner.width <= 0) return;
+  float w = t->width * scale.x, h = t->height * scale.y;
+  float x = w > inner.width && field.focused() ? inner.x + inner.width - w : inner.x;
+  SDL_Rect outer;
+  SDL_RenderGetClipRect(renderer_, &outer);
+  SDL_Rect own{static_cast<int>(std::floor(inner.x)), static_cast<int>(std::floor(r.y)),
+               static_cast<int>(std::ceil(inner.width)), static_cast<int>(std::ceil(r.height))};
+  SDL_Rect cut;
+  if (SDL_RectEmpty(&outer))
+    cut = own;
+  else if (!SDL_IntersectRect(&outer, &own, &cut))
+    return;
+  SDL_RenderSetClipRect(renderer_, &cut);
+  SDL_Color color = ToSdl(field.textColor, alpha);
+  SDL_FRect d{x, inner.y + (inner.height - h) / 2, w, h};
+  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
+  SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
+  SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&outer) ? nullptr : &outer);
 }
 
 void Renderer::DrawDropdown(const ui::Dropdown& dropdown, const ui::RectTransform& rt,

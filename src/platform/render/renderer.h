@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,13 @@ class ScrollingTitle;
 }  // namespace ui
 
 namespace render {
+
+// What a string may add to its plain look: an outline round the glyphs, one line only.
+struct StringExtras {
+  float outlineWidth = 0;  // canvas units
+  ui::Color outlineColor;
+  bool oneLine = false;
+};
 
 class Renderer {
  public:
@@ -87,10 +95,16 @@ class Renderer {
   // vertically. `who` names the widget in a font error.
   void DrawString(const std::string& text, float fontSize, bool bold, const ui::Color& color,
                   int column, bool middle, const ui::Rect& dst, ui::Vec2 scale, float alpha,
-                  const engine::GameObject& who, const ui::CanvasView& view);
-  // The cached texture of a string (wrap 0: one line, broken only at line breaks).
+                  const engine::GameObject& who, const ui::CanvasView& view,
+                  const StringExtras& extras = {});
+  // The largest canvas size from minSize to maxSize at which the label's text fits its window
+  // box on one line, or nullopt when not even minSize does.
+  std::optional<float> FittingSize(const ui::Text& text, const ui::Rect& box, ui::Vec2 scale,
+                                   const ui::CanvasView& view);
+  // The cached texture of a string (wrap 0: one line, broken only at line breaks), of its
+  // glyphs' outline alone when `outline` (pixels) is above 0.
   TextTexture* TextureFor(const std::string& text, int pixelSize, bool bold, int wrap, int column,
-                          const engine::GameObject& who);
+                          const engine::GameObject& who, int outline = 0);
   // One line in its own box within `clip`: centred when it fits, else scrolling round.
   void DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::RectTransform& rt,
                           const ui::CanvasView& view, const SDL_Rect& clip);
@@ -118,6 +132,7 @@ class Renderer {
   std::map<const ui::Sprite*, SpriteTexture> sprites_;
   std::map<std::string, TextTexture> texts_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::string, std::optional<float>> fits_;  // FittingSize's answers by their inputs
   Texture dot_;
   std::string fontError_;
 };

@@ -19,6 +19,15 @@ class Text : public engine::Component {
   Color color = Color::Black;
   TextAlignment alignment = TextAlignment::Center;
   bool bold = false;
+  // With a maximum above 0 the text takes the largest size from minSize to maxSize at which
+  // it fits its box on one line (fontSize is then unused), and wraps at minSize when even
+  // that is too wide: for texts that come from outside (dates in every culture, ad texts).
+  float minSize = 0;
+  float maxSize = 0;
+  // An outline of this width (canvas units) round every glyph keeps light text readable over
+  // a busy picture; 0 draws none.
+  float outlineWidth = 0;
+  Color outlineColor{0.05f, 0.16f, 0.3f, 0.85f};
 
   // Writes "text OBJECT TEXT" to the trace when the text changes.
   void SetText(std::string value);
