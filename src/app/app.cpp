@@ -139,7 +139,7 @@ int App::RunHeadless() {
   std::string error;
   auto scenario = ReadScenario(file, *registry_, available, options_.step, error);
   if (!scenario) {
-    std::cerr << engine::Printable(error) << "\n";
+    std::cerr << "tinyphone: " << engine::Printable(error) << "\n";
     return 2;
   }
   ScenarioRunner runner(host_);

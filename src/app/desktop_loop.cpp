@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,7 +22,27 @@
 
 namespace app {
 
+namespace {
+
+// SIGTERM and SIGINT end the app as its own exit does, also as a kiosk, whose window ignores
+// being closed: the system must still be able to stop it.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  stopSignal = signal;
+}
+
+}  // namespace
+
 int App::RunDesktop() {
+  // SDL would turn the signals into a quit event, which a kiosk cannot tell from a closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  stopSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
   render::WindowOptions windowOptions;
   windowOptions.fullscreen = options_.fullscreen;
   std::string error;
@@ -84,7 +105,7 @@ int App::RunDesktop() {
   int shots = 0;
   bool shotWanted = false;
   bool running = true;
-  while (running && !exit.requested()) {
+  while (running && !exit.requested() && !stopSignal) {
     auto frameStart = std::chrono::steady_clock::now();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

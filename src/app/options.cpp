@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/engine/printable.h"
+
 namespace app {
 
 const std::set<std::string>& SimulatedKinds() {
@@ -51,8 +53,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--screenshots", o.screenshots, "folder that `screenshot` commands write to");
   cli.add_flag("--trace", o.trace, "print the trace of observable events");
   cli.add_option("--trace-file", o.traceFile, "write the trace to this file instead");
-  cli.add_option("--step", o.step, "seconds per frame of the headless clock")
-      ->check(CLI::Range(1e-4, 1.0));
+  std::string step;
+  cli.add_option("--step", step, "seconds per frame of the headless clock (0.0001 to 1)");
   cli.add_option("--data-dir", o.dataDir, "folder for preferences and keys");
   cli.add_option("--assets", o.assets, "folder of scenes, sprites and sounds")
       ->check(CLI::ExistingDirectory);
@@ -88,10 +90,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       o.sim.insert(kind);
     }
   }
-  // The library's range check lets NaN through, and its unsigned reading wraps "-1".
-  if (!(o.step >= 1e-4 && o.step <= 1.0)) {
-    std::cerr << "tinyphone: --step: expected seconds from 0.0001 to 1 (see --help)\n";
-    return 2;
+  // Read here rather than by the library, which calls a word out of range and lets NaN through.
+  if (cli.count("--step")) {
+    auto [end, ec] = std::from_chars(step.data(), step.data() + step.size(), o.step);
+    if (step.empty() || ec == std::errc::invalid_argument || end != step.data() + step.size()) {
+      std::cerr << "tinyphone: --step: '" << engine::Printable(step)
+                << "' is not a number (seconds per frame, see --help)\n";
+      return 2;
+    }
+    if (ec == std::errc::result_out_of_range || !(o.step >= 1e-4 && o.step <= 1.0)) {
+      std::cerr << "tinyphone: --step: expected seconds from 0.0001 to 1 (see --help)\n";
+      return 2;
+    }
   }
   if (cli.count("--seed")) {
     auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), o.seed);

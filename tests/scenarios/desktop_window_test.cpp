@@ -19,8 +19,8 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
   fs::path dir = fs::temp_directory_path() / ("tp_window_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM reaches SDL
-  // as a request to close; the kiosk ignores it and must still be running afterwards.
+  // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM ends the
+  // window and the kiosk alike, cleanly (exit 0), as the app's own exit does.
   std::ofstream(dir / "drive.sh")
       << "B=\"" << TINYPHONE_BINARY << " --assets " << TINYPHONE_SOURCE_DIR
       << "/tests/scenarios/data/foundation\"\n"
@@ -42,8 +42,10 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "$B --sim all --fullscreen > /dev/null 2>&1 &\n"
       << "KIOSK=$!\n"
       << "timeout 60 xdotool search --sync --name Tinyphone > /dev/null; sleep 0.3\n"
-      << "kill -TERM $KIOSK; sleep 1\n"
-      << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK; fi\n";
+      << "kill -INT $KIOSK; for i in $(seq 50); do kill -0 $KIOSK 2>/dev/null || break; sleep 0.1;"
+         " done\n"
+      << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK;"
+         " else wait $KIOSK; echo $? > kiosk.txt; fi\n";
   std::string command =
       "timeout 240 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -53,8 +55,23 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
             std::string::npos)
       << tinyphone_test::ReadFile(dir / "trace.txt");
   EXPECT_TRUE(fs::exists(dir / "window-1.png"));
-  EXPECT_EQ(tinyphone_test::ReadFile(dir / "kiosk.txt"), "alive\n");
+  EXPECT_EQ(tinyphone_test::ReadFile(dir / "kiosk.txt"), "0\n") << "the kiosk stops on SIGINT";
   fs::remove_all(dir);
+}
+
+// Without a display (and without --headless) the window does not run unseen: one line, code 2.
+TEST(DesktopWindow, NoDisplayEndsWithOneLine) {
+  fs::path err = fs::temp_directory_path() / ("tp_no_display_" + std::to_string(::getpid()));
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" +
+                        fs::temp_directory_path().string() + " timeout 60 " + TINYPHONE_BINARY +
+                        " --sim all > /dev/null 2> " + err.string();
+  int status = std::system(command.c_str());
+  std::string text = tinyphone_test::ReadFile(err);
+  fs::remove(err);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << text;
+  EXPECT_NE(text.find("tinyphone: cannot open a window (no display"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 }  // namespace

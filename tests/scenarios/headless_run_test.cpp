@@ -110,15 +110,17 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
   std::ofstream(dir_ / "assets/scenes/boot.json")
       << R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "sprites/none.png"}]}]})";
   std::ofstream(dir_ / "assets/scenes/ads.json") << R"({"objects": []})";
+  std::ofstream(dir_ / "bad.scn") << "wait 1\nfrobnicate\n";
   struct Case {
     std::string args;
     std::string err;
   };
   std::vector<Case> cases = {
-      {"--step zero", "--step"},
+      {"--step zero", "--step: 'zero' is not a number"},
       {"--step 5", "--step"},
       {"--step nan", "--step"},
-      {"--step abc", "--step"},
+      {"--step abc", "--step: 'abc' is not a number"},
+      {"--step 1e999", "--step: expected seconds"},
       {"--seed -1", "--seed"},
       {"--seed 18446744073709551616", "--seed"},
       {"--headless --probe-url ''", "--probe-url: empty"},
@@ -130,6 +132,7 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
       {"--headless --data-dir /dev/null/tinyphone", "data folder"},
       {"--scenario " + Scenario("wait 0.1\n") + " --trace-file /dev/full" + kFixture,
        "--trace-file: cannot write /dev/full"},
+      {"--scenario " + (dir_ / "bad.scn").string() + kFixture, "bad.scn:2: unknown command"},
       {"--headless --assets " + (dir_ / "assets").string(),
        "boot.json: /objects/0/components/0/sprite: cannot read asset 'sprites/none.png'"},
   };
@@ -138,6 +141,7 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
     EXPECT_EQ(run.code, 2) << c.args;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args << "\n" << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.args << "\n" << run.err;
+    EXPECT_TRUE(run.err.starts_with("tinyphone: ")) << c.args << "\n" << run.err;
   }
   EXPECT_EQ(Tinyphone("--version").code, 0);
   EXPECT_EQ(Tinyphone("--help").code, 0);

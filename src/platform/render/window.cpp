@@ -15,6 +15,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return nullptr;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
+  // Without a display SDL falls back to drivers that show nothing: the window would run
+  // unseen for ever. Only someone who chose such a driver by name gets one.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") &&
+      !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = "no display to show the window on";
+    return nullptr;
+  }
   auto w = std::make_unique<Window>(Token{});
   w->videoStarted_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
