@@ -10,6 +10,8 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_output_device.h"
 #include "platform/audio/sdl_output_device.h"
+#include "platform/capture/ffmpeg_camera_service.h"
+#include "platform/capture/simulated_camera_service.h"
 #include "platform/device/battery.h"
 #include "platform/device/culture.h"
 #include "platform/device/desktop_permission_service.h"
@@ -45,6 +47,7 @@ void PlatformServices::Detach() {
   if (ads_) ads_->Detach();
   checker_.reset();
   audio_.reset();
+  if (camera_) world_.RemoveTicker(camera_.get());
 }
 
 bool PlatformServices::Simulated(const std::string& kind) const {
@@ -59,6 +62,7 @@ std::string PlatformServices::Open() {
   if (auto error = OpenNet(); !error.empty()) return error;
   OpenAds();
   OpenVideo();
+  OpenCamera();
   AddHandlers();
   return "";
 }
@@ -175,6 +179,20 @@ std::string PlatformServices::OpenNet() {
   return "";
 }
 
+void PlatformServices::OpenCamera() {
+  if (Simulated("camera")) {
+    auto simulated = std::make_unique<capture::SimulatedCameraService>(&world_.trace());
+    // The window shows the app on a machine without a camera; a scenario adds its own.
+    if (!options_.headless) simulated->AddDevice({"Simulated Camera", false}, {640, 480});
+    camera_ = std::move(simulated);
+  } else {
+    camera_ =
+        std::make_unique<capture::FfmpegCameraService>(log_->AsLogger(), world_.queue().poster());
+  }
+  world_.AddTicker(camera_.get());
+  world_.services().Provide<capture::CameraService>(camera_.get());
+}
+
 void PlatformServices::OpenAds() {
   // Test ads on the desktop fill differently each run; simulated ones follow the script.
   bool simulated = Simulated("ads");
@@ -259,6 +277,17 @@ void PlatformServices::AddHandlers() {
       videos->Report(m == "started"  ? Moment::Started
                      : m == "paused" ? Moment::Paused
                                      : Moment::Finished);
+      return StepResult::Pass();
+    };
+  }
+  if (auto* camera = dynamic_cast<capture::SimulatedCameraService*>(camera_.get())) {
+    h["camera"] = [camera](const Command& c) {
+      capture::CameraDevice device;
+      capture::SimulatedCameraMode mode;
+      std::string error;
+      if (!capture::ParseCameraCommand(c.args, device, mode, error))
+        return StepResult::Break(error);
+      camera->AddDevice(std::move(device), mode);
       return StepResult::Pass();
     };
   }

@@ -32,6 +32,9 @@ class ConnectivityChecker;
 namespace video {
 class VideoBackend;
 }
+namespace capture {
+class CameraService;
+}
 
 namespace app {
 
@@ -58,6 +61,7 @@ class PlatformServices {
   std::string OpenAudio();
   std::string OpenDevice();
   std::string OpenNet();
+  void OpenCamera();
   void OpenAds();
   void OpenVideo();
   std::string SetCulture(const std::string& name);
@@ -83,6 +87,7 @@ class PlatformServices {
   std::unique_ptr<GrownUpGate> gate_;
   std::unique_ptr<AdServices> ads_;
   std::unique_ptr<video::VideoBackend> video_;
+  std::unique_ptr<capture::CameraService> camera_;
 };
 
 }  // namespace app

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "platform/audio/source.h"
+#include "platform/capture/capture_texture.h"
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/ui/animator.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/page_scroller.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrolling_title.h"
 #include "platform/ui/slider.h"
@@ -213,10 +216,21 @@ StepResult ScenarioRunner::Expect(const Command& c) {
     return StepResult::Fail(expected + " " + a[2] + ", found " + std::to_string(slider->value()));
   }
   if (what == "playing") {
-    auto* source = object->GetComponent<audio::Source>();
-    if (!source) return StepResult::Fail(expected + ", found no audio source on it");
-    if (source->isPlaying() == (a[2] == "true")) return StepResult::Pass();
-    return StepResult::Fail(expected + " " + a[2] + ", found " + Show(source->isPlaying()));
+    // An audio source, or the capture a raw image shows.
+    std::optional<bool> playing;
+    if (auto* source = object->GetComponent<audio::Source>()) {
+      playing = source->isPlaying();
+    } else if (auto* raw = object->GetComponent<ui::RawImage>()) {
+      // A photo shown in place of the live picture leaves the capture as the material's.
+      auto* capture = dynamic_cast<const capture::CaptureTexture*>(raw->texture.get());
+      if (!capture)
+        capture = dynamic_cast<const capture::CaptureTexture*>(raw->material.mainTexture.get());
+      if (!capture) return StepResult::Fail(expected + ", found no capture shown in it");
+      playing = capture->isPlaying();
+    }
+    if (!playing) return StepResult::Fail(expected + ", found no audio source or raw image on it");
+    if (*playing == (a[2] == "true")) return StepResult::Pass();
+    return StepResult::Fail(expected + " " + a[2] + ", found " + Show(*playing));
   }
   auto* image = object->GetComponent<ui::Image>();
   if (!image) return StepResult::Fail(expected + ", found no image on it");

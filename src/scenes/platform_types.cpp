@@ -7,6 +7,7 @@
 #include "platform/audio/source.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/page_scroller.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/particle_effect.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrolling_title.h"
 #include "platform/ui/slider.h"
@@ -27,6 +29,13 @@ namespace {
 Check CheckVec2(const Json& v, PrepareContext&) {
   if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return std::nullopt;
   return Fail("expected two numbers [x, y]");
+}
+
+// A list of exactly `count` numbers.
+Check CheckNumbers(const Json& v, size_t count, const char* shape) {
+  bool ok = v.is_array() && v.size() == count;
+  for (size_t i = 0; ok && i < count; ++i) ok = v[i].is_number();
+  return ok ? std::nullopt : Fail(std::string("expected ") + shape);
 }
 
 // "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] with channels 0..1, or a colour's name.
@@ -78,6 +87,23 @@ void RegisterPlatformTypes(Registry& r) {
        },
        [](const Json& v, BuildContext&) { return std::any(*ColorOf(v)); },
        {}});
+  r.Value(
+      typeid(ui::Vec3),
+      {"three numbers [x, y, z]",
+       [](const Json& v, PrepareContext&) { return CheckNumbers(v, 3, "three numbers [x, y, z]"); },
+       [](const Json& v, BuildContext&) {
+         return std::any(ui::Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+       },
+       {}});
+  r.Value(typeid(ui::Rect), {"rectangle [x, y, width, height]",
+                             [](const Json& v, PrepareContext&) {
+                               return CheckNumbers(v, 4, "four numbers [x, y, width, height]");
+                             },
+                             [](const Json& v, BuildContext&) {
+                               return std::any(ui::Rect{v[0].get<float>(), v[1].get<float>(),
+                                                        v[2].get<float>(), v[3].get<float>()});
+                             },
+                             {}});
   r.Asset<ui::Sprite>("sprite", [](const std::filesystem::path& path, std::string& error) {
     auto load = render::LoadSprite(path.string());
     error = load.error;
@@ -122,7 +148,17 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("position", &ui::RectTransform::position)
       .Field("size", &ui::RectTransform::size)
       .Field("scale", &ui::RectTransform::scale)
-      .Field("alpha", &ui::RectTransform::alpha);
+      .Field("alpha", &ui::RectTransform::alpha)
+      .Field("localEulerAngles", &ui::RectTransform::localEulerAngles);
+  r.Component<ui::RawImage>("RawImage")
+      .Field("uvRect", &ui::RawImage::uvRect)
+      .Field("color", &ui::RawImage::color)
+      .Field("raycastTarget", &ui::RawImage::raycastTarget);
+  r.Enum<ui::AspectMode>("aspect mode", {{"fitInParent", ui::AspectMode::FitInParent},
+                                         {"envelopeParent", ui::AspectMode::EnvelopeParent}});
+  r.Component<ui::AspectRatioFitter>("AspectRatioFitter")
+      .Field("aspectMode", &ui::AspectRatioFitter::aspectMode)
+      .Field("aspectRatio", &ui::AspectRatioFitter::initialRatio);
   r.Component<ui::Text>("Text")
       .Field("text", &ui::Text::text)
       .Field("fontSize", &ui::Text::fontSize)

@@ -16,6 +16,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/particle_effect.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -330,6 +331,61 @@ TEST(OffscreenRenderer, BadSizeAndUnwritablePathAreErrors) {
   r->Draw(world);
   EXPECT_FALSE(r->SavePng("/nonexistent/dir/shot.png", &error));
   EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+}
+
+// Two by two pixels, bottom row first: red, green below; blue, white above.
+class Quad final : public ui::Texture {
+ public:
+  int width() const override { return 2; }
+  int height() const override { return 2; }
+  const uint8_t* PixelData() const override { return pixels.data(); }
+  uint64_t version() const override { return 1; }
+  std::vector<uint8_t> pixels{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+};
+
+TEST(OffscreenRenderer, RawImagesFollowTheirUvRectMirrorAndTurn) {
+  constexpr Pixel R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255};
+  struct Case {
+    const char* name;
+    ui::Rect uv;
+    float parentScaleX;
+    float angle;
+    Pixel topLeft, topRight, bottomLeft, bottomRight;
+  };
+  const Case cases[] = {
+      {"as delivered", {0, 0, 1, 1}, 1, 0, B, W, R, G},
+      {"upside down", {0, 1, 1, -1}, 1, 0, R, G, B, W},
+      {"mirrored", {0, 0, 1, 1}, -1, 0, W, B, G, R},
+      {"turned clockwise", {0, 0, 1, 1}, 1, -90, R, B, G, W},
+  };
+  auto texture = std::make_shared<Quad>();
+  texture->filterMode = ui::FilterMode::Point;
+  auto r = Offscreen(540, 960);
+  for (const Case& c : cases) {
+    engine::World world;
+    auto& parent = world.CreateRoot("imageParent");
+    auto& prt = parent.AddComponent<ui::RectTransform>();
+    prt.anchorMin = prt.anchorMax = {0, 0};
+    prt.position = {400, 600};  // centre of canvas (200, 400) to (600, 800)
+    prt.size = {400, 400};
+    prt.scale = {c.parentScaleX, 1};
+    auto& child = parent.AddChild("image");
+    auto& rt = child.AddComponent<ui::RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.size = {0, 0};
+    rt.localEulerAngles = {0, 0, c.angle};
+    auto& raw = child.AddComponent<ui::RawImage>();
+    raw.texture = texture;
+    raw.uvRect = c.uv;
+    Shot shot = Capture(*r, world, std::string("raw_") + c.name);
+    ASSERT_TRUE(shot.sprite);
+    EXPECT_EQ(shot.At(150, 250), c.topLeft) << c.name;
+    EXPECT_EQ(shot.At(250, 250), c.topRight) << c.name;
+    EXPECT_EQ(shot.At(150, 350), c.bottomLeft) << c.name;
+    EXPECT_EQ(shot.At(250, 350), c.bottomRight) << c.name;
+    EXPECT_EQ(shot.At(90, 300), (Pixel{0, 0, 0, 255})) << c.name << ": nothing outside";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "../support/place_widget.h"
 #include "platform/engine/world.h"
+#include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_view.h"
 #include "platform/ui/draw_order.h"
@@ -42,6 +43,35 @@ TEST(RectTransformLayout, AnchorsPivotAndScaleCompose) {
   full.alpha = 0.5f;
   child.alpha = 0.5f;
   EXPECT_FLOAT_EQ(child.EffectiveAlpha(), 0.25f);
+}
+
+TEST(AspectRatioFitter, SizesTheRectInsideOrOverItsParentFromTheRatio) {
+  struct Case {
+    AspectMode mode;
+    float ratio;
+    Rect expected;
+  };
+  // A 600 x 400 parent at (100, 100).
+  const Case cases[] = {
+      {AspectMode::FitInParent, 1.5f, {100, 100, 600, 400}},
+      {AspectMode::FitInParent, 0.5f, {300, 100, 200, 400}},
+      {AspectMode::FitInParent, 3, {100, 200, 600, 200}},
+      {AspectMode::EnvelopeParent, 0.5f, {100, -300, 600, 1200}},
+      {AspectMode::FitInParent, 0, {200, 100, 400, 400}},  // no ratio: still the starting 1
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    auto& parent = world.CreateRoot("parent");
+    Place(parent, {100, 100, 600, 400});
+    auto& child = parent.AddChild("image");
+    auto& rt = child.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0, 0};
+    auto& fitter = child.AddComponent<AspectRatioFitter>();
+    fitter.aspectMode = c.mode;
+    fitter.SetAspectRatio(c.ratio);
+    EXPECT_EQ(rt.CanvasRect(), c.expected) << c.ratio;
+  }
 }
 
 TEST(TextWidget, SetTextTracesOnlyChanges) {

@@ -15,6 +15,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/particle_effect.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrolling_title.h"
 #include "platform/ui/slider.h"
@@ -123,6 +124,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::
 Renderer::~Renderer() {
   // Textures and fonts before the renderer and TTF they belong to.
   sprites_.clear();
+  pictures_.clear();
   texts_.clear();
   dot_.reset();
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
@@ -174,6 +176,8 @@ void Renderer::Draw(const engine::World& world) {
       if (!c->IsAlive()) continue;
       if (auto* image = dynamic_cast<const ui::Image*>(c.get()); image && rt) {
         if (ui::DrawsOwnImage(o)) DrawImage(*image, *rt, view);
+      } else if (auto* raw = dynamic_cast<const ui::RawImage*>(c.get()); raw && rt) {
+        DrawRawImage(*raw, *rt, view);
       } else if (auto* text = dynamic_cast<const ui::Text*>(c.get()); text && rt) {
         DrawText(*text, *rt, view);
       } else if (auto* title = dynamic_cast<const ui::ScrollingTitle*>(c.get()); title && rt) {
@@ -242,6 +246,81 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopyF(renderer_, texture, &src, &d);
+}
+
+void Renderer::DrawRawImage(const ui::RawImage& image, const ui::RectTransform& rt,
+                            const ui::CanvasView& view) {
+  if (!image.texture) return;
+  SDL_Color color = ToSdl(image.color, rt.EffectiveAlpha());
+  if (color.a == 0) return;
+  SDL_Texture* texture = PictureTextureOf(*image.texture);
+  if (!texture) return;
+  ui::Rect dst = view.ToWindow(rt.CanvasRect());
+  if (dst.width <= 0 || dst.height <= 0) return;
+  ui::Vec2 scale = rt.EffectiveScale();
+  bool mirrorX = scale.x < 0, mirrorY = scale.y < 0;
+  // The pixels are uploaded bottom row first, so SDL's row of a texture v is v * height, and
+  // the picture stands upright only when SDL flips it.
+  const ui::Rect& uv = image.uvRect;
+  float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+  bool flipX = mirrorX, flipY = !mirrorY;
+  if (u1 < u0) {
+    std::swap(u0, u1);
+    flipX = !flipX;
+  }
+  if (v1 < v0) {
+    std::swap(v0, v1);
+    flipY = !flipY;
+  }
+  int tw = image.texture->width(), th = image.texture->height();
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+               std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+               std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
+  SDL_FRect d = ToSdl(dst);
+  SDL_FPoint pivot{(mirrorX ? 1 - rt.pivot.x : rt.pivot.x) * dst.width,
+                   (mirrorY ? 1 - rt.pivot.y : rt.pivot.y) * dst.height};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  // A positive z turns counter-clockwise on screen; SDL's angle runs clockwise.
+  SDL_RenderCopyExF(renderer_, texture, &src, &d, -rt.localEulerAngles.z, &pivot,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Texture* Renderer::PictureTextureOf(const ui::Texture& source) {
+  const uint8_t* pixels = source.PixelData();
+  int w = source.width(), h = source.height();
+  if (!pixels || w <= 0 || h <= 0) return nullptr;
+  auto it = pictures_.find(&source);
+  if (it != pictures_.end() && it->second.life.lock() != source.Life()) {
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it != pictures_.end() && (it->second.width != w || it->second.height != h)) {
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it == pictures_.end()) {
+    PictureTexture entry;
+    entry.life = source.Life();
+    entry.width = w;
+    entry.height = h;
+    entry.version = source.version() - 1;  // uploaded below
+    entry.texture.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    it = pictures_.emplace(&source, std::move(entry)).first;
+  }
+  PictureTexture& entry = it->second;
+  SDL_SetTextureScaleMode(entry.texture.get(), source.filterMode == ui::FilterMode::Point
+                                                   ? SDL_ScaleModeNearest
+                                                   : SDL_ScaleModeLinear);
+  if (entry.version != source.version()) {
+    SDL_UpdateTexture(entry.texture.get(), nullptr, pixels, w * 4);
+    entry.version = source.version();
+  }
+  return entry.texture.get();
 }
 
 void Renderer::DrawText(const ui::Text& text, const ui::RectTransform& rt,
@@ -617,6 +696,7 @@ void Renderer::DropUnused() {
   // Texts not drawn this frame go, or a ticking clock would pile up textures. Sprite textures
   // stay while their sprite lives: hidden panels come back without a new upload.
   std::erase_if(sprites_, [](auto& e) { return e.second.sprite.expired(); });
+  std::erase_if(pictures_, [](auto& e) { return e.second.life.expired(); });
   std::erase_if(texts_, [](auto& e) { return !e.second.used; });
   for (auto& [k, e] : texts_) e.used = false;
 }

@@ -26,8 +26,10 @@ class InputField;
 class Slider;
 class Text;
 class ParticleEffect;
+class RawImage;
 class RectTransform;
 class ScrollingTitle;
+class Texture;
 }  // namespace ui
 
 namespace render {
@@ -76,6 +78,14 @@ class Renderer {
     std::weak_ptr<const ui::Sprite> sprite;  // an expired entry is a reused address
     Texture texture;
   };
+  // A raw image's texture, uploaded again when its version moves on.
+  struct PictureTexture {
+    std::weak_ptr<engine::LifeToken> life;  // an expired entry is a reused address
+    uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    Texture texture;
+  };
   struct TextTexture {
     Texture texture;
     int width = 0;
@@ -90,6 +100,9 @@ class Renderer {
 
  private:
   void DrawImage(const ui::Image& image, const ui::RectTransform& rt, const ui::CanvasView& view);
+  void DrawRawImage(const ui::RawImage& image, const ui::RectTransform& rt,
+                    const ui::CanvasView& view);
+  SDL_Texture* PictureTextureOf(const ui::Texture& texture);
   void DrawText(const ui::Text& text, const ui::RectTransform& rt, const ui::CanvasView& view);
   // A string laid out in a window rect: column 0 left, 1 centre, 2 right; `middle` centres it
   // vertically. `who` names the widget in a font error.
@@ -131,6 +144,7 @@ class Renderer {
   bool ttfStarted_ = false;
   std::map<const ui::Sprite*, SpriteTexture> sprites_;
   std::map<std::string, TextTexture> texts_;
+  std::map<const ui::Texture*, PictureTexture> pictures_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<std::string, std::optional<float>> fits_;  // FittingSize's answers by their inputs
   Texture dot_;

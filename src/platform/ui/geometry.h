@@ -17,6 +17,15 @@ struct Vec2 {
   friend constexpr bool operator==(Vec2, Vec2) = default;
 };
 
+// Euler angles in degrees, or a scale with a depth the 2D canvas ignores.
+struct Vec3 {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+
+  friend constexpr bool operator==(Vec3, Vec3) = default;
+};
+
 struct Rect {
   float x = 0;
   float y = 0;

@@ -18,6 +18,9 @@ class RectTransform : public engine::Component {
   Vec2 scale{1, 1};
   float alpha = 1;
   Vec2 slide;
+  // Only z turns a widget (degrees, counter-clockwise on screen, about its pivot); the
+  // renderer applies it to raw images.
+  Vec3 localEulerAngles;
 
   // Where the widget lands on the canvas after its own and its ancestors' scale.
   Rect CanvasRect() const;

@@ -1,0 +1,216 @@
+#include "platform/capture/ffmpeg_capture.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace capture {
+
+namespace {
+
+std::string ErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+void RegisterDevicesOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { avdevice_register_all(); });
+}
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFreer {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFreer {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct ScalerFreer {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+int Interrupted(void* flag) {
+  return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// Beyond any camera; a stream claiming more is broken input, not a picture.
+constexpr int kMaxSide = 8192;
+
+}  // namespace
+
+FfmpegCaptureTexture::FfmpegCaptureTexture(FfmpegSource source, int width, int height, int fps,
+                                           Logger log, engine::MainThreadQueue::Poster poster)
+    : CaptureTexture(source.name, width, height, fps),
+      source_(std::move(source)),
+      log_(std::move(log)),
+      poster_(std::move(poster)) {}
+
+FfmpegCaptureTexture::~FfmpegCaptureTexture() {
+  stop_ = true;
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void FfmpegCaptureTexture::Play() {
+  if (playing_) return;
+  playing_ = true;
+  // A worker that ended on its own (a camera unplugged) is gone already; join it first.
+  if (worker_.joinable()) worker_.join();
+  if (source_.format.empty()) {
+    Log("camera " + deviceName() + ": no such camera");
+    return;
+  }
+  stop_ = false;
+  worker_ = std::thread([this] { Run(); });
+}
+
+void FfmpegCaptureTexture::Stop() {
+  playing_ = false;
+  stop_ = true;
+  wake_.notify_all();
+  // The device is free again when Stop returns, so another capture of it can open it at once.
+  if (worker_.joinable()) worker_.join();
+}
+
+void FfmpegCaptureTexture::Update() {
+  if (mailbox_.TakeInto(frame_)) ++version_;
+}
+
+void FfmpegCaptureTexture::Log(std::string line) {
+  if (!log_) return;
+  poster_.Post([log = log_, line = std::move(line)] { log(line); });
+}
+
+bool FfmpegCaptureTexture::Pause(double seconds) {
+  std::unique_lock lock(wakeMutex_);
+  return !wake_.wait_for(lock, std::chrono::duration<double>(seconds),
+                         [this] { return stop_.load(); });
+}
+
+void FfmpegCaptureTexture::Run() {
+  RegisterDevicesOnce();
+  const std::string who = "camera " + deviceName() + ": ";
+  const AVInputFormat* input = av_find_input_format(source_.format.c_str());
+  if (!input) {
+    Log(who + "FFmpeg has no input format '" + source_.format + "'");
+    return;
+  }
+  // The nearest mode to the request: video4linux2 adjusts a size it does not have to its
+  // closest one; a device that refuses the request outright is opened in its own mode.
+  std::string size = std::to_string(requestedWidth()) + "x" + std::to_string(requestedHeight());
+  std::string rate = std::to_string(requestedFps());
+  const std::vector<std::vector<std::pair<const char*, std::string>>> attempts = {
+      {{"video_size", size}, {"framerate", rate}}, {{"video_size", size}}, {}};
+  std::unique_ptr<AVFormatContext, FormatCloser> format;
+  int rc = 0;
+  for (auto& options : attempts) {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) return Log(who + "out of memory");
+    raw->interrupt_callback = {&Interrupted, &stop_};
+    raw->flags |= AVFMT_FLAG_NONBLOCK;
+    AVDictionary* dict = nullptr;
+    if (source_.format != "lavfi") {
+      for (auto& [key, value] : options) av_dict_set(&dict, key, value.c_str(), 0);
+    }
+    rc = avformat_open_input(&raw, source_.url.c_str(), input, &dict);
+    av_dict_free(&dict);
+    if (rc >= 0) {
+      format.reset(raw);
+      break;
+    }
+    if (stop_) return;
+    if (source_.format == "lavfi") break;
+  }
+  if (!format) return Log(who + "cannot open " + source_.url + " (" + ErrorText(rc) + ")");
+  if ((rc = avformat_find_stream_info(format.get(), nullptr)) < 0) {
+    if (!stop_) Log(who + "cannot read " + source_.url + " (" + ErrorText(rc) + ")");
+    return;
+  }
+  const AVCodec* codec = nullptr;
+  int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (stream < 0 || !codec) return Log(who + source_.url + " has no picture to decode");
+  std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+  AVStream* video = format->streams[stream];
+  if (!decoder || avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0 ||
+      (rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
+    return Log(who + "cannot decode " + source_.url + " (" + ErrorText(rc) + ")");
+  }
+  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+  std::unique_ptr<AVFrame, FrameFreer> picture(av_frame_alloc());
+  std::unique_ptr<SwsContext, ScalerFreer> scaler;
+  if (!packet || !picture) return Log(who + "out of memory");
+
+  // Inputs that are not live (test sources, files) would run as fast as they decode; each
+  // frame waits for its time, which a live camera has reached already.
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> start;
+  double tb = av_q2d(video->time_base);
+  auto deliver = [&](AVFrame& f) -> bool {
+    if (f.width <= 0 || f.height <= 0 || f.width > kMaxSide || f.height > kMaxSide) return true;
+    int64_t pts = f.best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE && tb > 0) {
+      double at = static_cast<double>(pts) * tb;
+      if (!start)
+        start = Clock::now() -
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
+      double ahead = std::chrono::duration<double>(*start +
+                                                   std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(at)) -
+                                                   Clock::now())
+                         .count();
+      if (ahead > 0 && !Pause(std::min(ahead, 1.0))) return false;
+    }
+    scaler.reset(sws_getCachedContext(scaler.release(), f.width, f.height,
+                                      static_cast<AVPixelFormat>(f.format), f.width, f.height,
+                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler) return true;
+    Frame out;
+    out.width = f.width;
+    out.height = f.height;
+    out.pixels.resize(static_cast<size_t>(f.width) * f.height * 4);
+    // Written bottom row first (the texture convention) by handing the scaler the last row
+    // and a negative stride: no second pass to flip.
+    uint8_t* dst[4] = {out.pixels.data() + static_cast<size_t>(f.height - 1) * f.width * 4, nullptr,
+                       nullptr, nullptr};
+    int dstStride[4] = {-f.width * 4, 0, 0, 0};
+    sws_scale(scaler.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
+    mailbox_.Put(std::move(out));
+    return true;
+  };
+
+  while (!stop_) {
+    rc = av_read_frame(format.get(), packet.get());
+    if (rc == AVERROR(EAGAIN)) {
+      if (!Pause(0.004)) break;
+      continue;
+    }
+    if (rc < 0) {
+      if (!stop_) Log(who + "stopped delivering (" + ErrorText(rc) + ")");
+      break;
+    }
+    if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
+      while (avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+        bool go = deliver(*picture);
+        av_frame_unref(picture.get());
+        if (!go) break;
+      }
+    }
+    av_packet_unref(packet.get());
+  }
+}
+
+}  // namespace capture
