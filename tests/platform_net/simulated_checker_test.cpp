@@ -19,10 +19,10 @@ void Frames(engine::World& world, int count) {
   for (int i = 0; i < count; ++i) world.Frame();
 }
 
-// Interval 1 s, limit 0.5 s: at the default step a timeout lands at frame 30, the next check
-// 60 frames after the previous one ended.
+// Interval 1 s offline and 2 s connected, limit 0.5 s: at the default step a timeout lands at
+// frame 30, the next check 60 frames (120 after a connected result) after the previous one ended.
 CheckerSettings Quick() {
-  return {.intervalSeconds = 1.0, .timeoutSeconds = 0.5};
+  return {.intervalSeconds = 1.0, .connectedIntervalSeconds = 2.0, .timeoutSeconds = 0.5};
 }
 
 TEST(SimulatedChecker, EachScriptGivesItsResultAtAFixedFrame) {
@@ -61,13 +61,13 @@ TEST(SimulatedChecker, ChecksContinuouslyOneAtATimeWithTheLatestScript) {
   checker.StartContinuous();  // already running: no second check
   Frames(world, 10);
   checker.SetScript(NetScript::NoDns);
-  Frames(world, 60);  // first ended at 2, the next starts at 62
+  Frames(world, 120);  // a success does not stop checking: connected, the next waits 2 s (122)
   checker.SetScript(NetScript::Connected);
-  Frames(world, 63);  // a success does not stop checking: the third starts at 124
+  Frames(world, 63);  // offline, the next waits 1 s: the third starts at 184
   EXPECT_EQ(log.events,
-            (Events{"started @0", "changed connected @2", "finished connected @2", "started @62",
-                    "changed no-dns @64", "finished no-dns @64", "started @124",
-                    "changed connected @126", "finished connected @126"}));
+            (Events{"started @0", "changed connected @2", "finished connected @2", "started @122",
+                    "changed no-dns @124", "finished no-dns @124", "started @184",
+                    "changed connected @186", "finished connected @186"}));
   EXPECT_EQ(checker.Status(), NetStatus::Connected);
 }
 
@@ -114,23 +114,23 @@ TEST(SimulatedChecker, StopWhilePendingRaisesNothingMoreAndKeepsTheStatus) {
   checker.StartContinuous();
   Frames(world, 2);
   checker.SetScript(NetScript::Pending);
-  Frames(world, 60);  // second check started at 62 and hangs
+  Frames(world, 120);  // second check started at 122 and hangs
   ASSERT_TRUE(checker.Checking());
   checker.Stop();
   checker.SetScript(NetScript::NoDns);
   Frames(world, 200);
   EXPECT_FALSE(checker.Running());
   EXPECT_EQ(checker.Status(), NetStatus::Connected);
-  EXPECT_EQ(log.events.back(), "started @62");
+  EXPECT_EQ(log.events.back(), "started @122");
   // A result already due when stopping stays dropped even if checking restarts at once.
-  checker.StartContinuous();  // frame 262: result due at 264
+  checker.StartContinuous();  // frame 322: result due at 324
   world.Frame();
   checker.Stop();
-  checker.StartContinuous();  // frame 263: result due at 265
+  checker.StartContinuous();  // frame 323: result due at 325
   Frames(world, 2);
   EXPECT_EQ(log.events, (Events{"started @0", "changed connected @2", "finished connected @2",
-                                "started @62", "started @262", "started @263",
-                                "changed no-dns @265", "finished no-dns @265"}));
+                                "started @122", "started @322", "started @323",
+                                "changed no-dns @325", "finished no-dns @325"}));
 }
 
 TEST(SimulatedChecker, ListenerThatStopsOnStatusChangedGetsNoFinished) {
@@ -180,6 +180,8 @@ TEST(SimulatedChecker, EventsAreTracedAndBadSettingsAreRefused) {
                        "net check-finished connected"}));
 
   EXPECT_THROW(SimulatedConnectivityChecker(world, {.intervalSeconds = 0}), std::invalid_argument);
+  EXPECT_THROW(SimulatedConnectivityChecker(world, {.connectedIntervalSeconds = 0}),
+               std::invalid_argument);
   EXPECT_THROW(SimulatedConnectivityChecker(world, {.timeoutSeconds = -1}), std::invalid_argument);
 }
 

@@ -82,7 +82,8 @@ TEST(NetCheck, EachResultSetsTheFlagAndTheOverlay) {
 // Interval 1 s and an outro of 2 s: a check lands while the outro plays.
 TEST(NetCheck, ConnectionLostDuringTheOutroShowsAgainOnlyAtTheNextResult) {
   engine::World world;
-  net::SimulatedConnectivityChecker checker(world, {.intervalSeconds = 1, .timeoutSeconds = 0.5});
+  net::SimulatedConnectivityChecker checker(
+      world, {.intervalSeconds = 1, .connectedIntervalSeconds = 1, .timeoutSeconds = 0.5});
   checker.SetScript(net::NetScript::NoDns);
   world.services().Provide<net::ConnectivityChecker>(&checker);
   Boot boot = AddNetCheck(world, 2.0f);

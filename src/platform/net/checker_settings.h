@@ -9,9 +9,12 @@
 namespace net {
 
 struct CheckerSettings {
-  // Seconds from the end of one check to the start of the next. Short enough that a child who
-  // loses the connection sees the warning soon, long enough not to hammer the endpoint.
+  // Seconds from the end of one check to the start of the next while offline: short, so the
+  // warning goes as soon as the connection is back.
   double intervalSeconds = 5.0;
+  // The same after a check that found the Internet: a lost connection is seen within half a
+  // minute, and a phone left on all day asks the endpoint twice a minute, not twelve times.
+  double connectedIntervalSeconds = 30.0;
   // Seconds a check may take before it counts as timed out (desktop: real time; simulated:
   // frame time).
   double timeoutSeconds = 4.0;
@@ -21,6 +24,11 @@ struct CheckerSettings {
     if (!std::isfinite(intervalSeconds) || intervalSeconds <= 0) {
       return "connectivity check interval must be a positive number of seconds, got " +
              std::to_string(intervalSeconds);
+    }
+    if (!std::isfinite(connectedIntervalSeconds) || connectedIntervalSeconds <= 0) {
+      return "connectivity check interval while connected must be a positive number of "
+             "seconds, got " +
+             std::to_string(connectedIntervalSeconds);
     }
     if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) {
       return "connectivity check timeout must be a positive number of seconds, got " +

@@ -83,14 +83,15 @@ void ConnectivityChecker::BeginCheck() {
   if (IsCurrent(id)) BeginProbe(id);
 }
 
-void ConnectivityChecker::EndCheck() {
+void ConnectivityChecker::EndCheck(NetStatus result) {
   phase_ = Phase::Waiting;
-  nextCheckAt_ = Now() + settings_.intervalSeconds;
+  nextCheckAt_ = Now() + (result == NetStatus::Connected ? settings_.connectedIntervalSeconds
+                                                         : settings_.intervalSeconds);
 }
 
 void ConnectivityChecker::FinishCheck(uint64_t id, NetStatus result) {
   if (!IsCurrent(id)) return;
-  EndCheck();
+  EndCheck(result);
   uint64_t epoch = epoch_;
   SetStatus(result);
   if (epoch != epoch_) return;
@@ -101,7 +102,7 @@ void ConnectivityChecker::FinishCheck(uint64_t id, NetStatus result) {
 void ConnectivityChecker::TimeOutCheck(uint64_t id) {
   if (!IsCurrent(id)) return;
   AbandonProbe();
-  EndCheck();
+  EndCheck(NetStatus::NoDnsConnection);
   uint64_t epoch = epoch_;
   SetStatus(NetStatus::NoDnsConnection);
   if (epoch != epoch_) return;

@@ -49,7 +49,8 @@ class ConnectivityChecker : public engine::Ticker {
   bool PinHttpProbe204(std::string_view url);
   const std::optional<ProbeUrl>& Probe() const { return probe_; }
 
-  // Checks at once, then again `intervalSeconds` after each check ends, after a success too;
+  // Checks at once, then again after each check ends, after a success too (then after the
+  // longer `connectedIntervalSeconds`, otherwise after `intervalSeconds`);
   // never two checks at a time. While running already, does nothing (a check under way goes
   // on).
   void StartContinuous();
@@ -97,7 +98,8 @@ class ConnectivityChecker : public engine::Ticker {
   enum class Phase { Idle, Waiting, Checking };
 
   void BeginCheck();
-  void EndCheck();
+  // The wait before the next check follows the result: longer after a connected one.
+  void EndCheck(NetStatus result);
   void SetStatus(NetStatus status);
   bool IsCurrent(uint64_t id) const { return phase_ == Phase::Checking && id == checkId_; }
 
