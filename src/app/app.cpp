@@ -33,6 +33,7 @@ std::map<int, std::vector<std::string>> App::SceneFiles() {
                "scenes/phone_apps.json",
                "scenes/phone_overlays.json",
                "scenes/phone_settings.json",
+               "scenes/phone_camera.json",
                "scenes/phone_video.json",
                "scenes/phone_games.json",
                "scenes/phone_music.json",

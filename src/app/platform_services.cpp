@@ -18,6 +18,7 @@
 #include "platform/device/desktop_url_opener.h"
 #include "platform/device/device_clock.h"
 #include "platform/device/device_log.h"
+#include "platform/device/gallery_saver.h"
 #include "platform/device/memory_preferences.h"
 #include "platform/device/random.h"
 #include "platform/device/secure_key_store.h"
@@ -63,6 +64,7 @@ std::string PlatformServices::Open() {
   OpenAds();
   OpenVideo();
   OpenCamera();
+  OpenGallery();
   AddHandlers();
   return "";
 }
@@ -193,6 +195,20 @@ void PlatformServices::OpenCamera() {
   world_.services().Provide<capture::CameraService>(camera_.get());
 }
 
+void PlatformServices::OpenGallery() {
+  std::unique_ptr<device::GalleryStore> store;
+  if (!Simulated("gallery"))
+    store = std::make_unique<device::FolderGalleryStore>(
+        device::FolderGalleryStore::UserPicturesFolder());
+  else if (!options_.dataDir.empty())
+    store = std::make_unique<device::FolderGalleryStore>(std::filesystem::path(options_.dataDir) /
+                                                         "Pictures");
+  else
+    store = std::make_unique<device::MemoryGalleryStore>();
+  gallery_ = std::make_unique<device::GallerySaver>(world_, std::move(store));
+  world_.services().Provide(gallery_.get());
+}
+
 void PlatformServices::OpenAds() {
   // Test ads on the desktop fill differently each run; simulated ones follow the script.
   bool simulated = Simulated("ads");
@@ -288,6 +304,12 @@ void PlatformServices::AddHandlers() {
       if (!capture::ParseCameraCommand(c.args, device, mode, error))
         return StepResult::Break(error);
       camera->AddDevice(std::move(device), mode);
+      return StepResult::Pass();
+    };
+  }
+  if (Simulated("gallery")) {
+    h["gallery"] = [this](const Command& c) {
+      gallery_->SetFailing(c.args[0] == "fail");
       return StepResult::Pass();
     };
   }

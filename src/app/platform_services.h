@@ -17,6 +17,7 @@ class AudioSystem;
 namespace device {
 class Battery;
 class Culture;
+class GallerySaver;
 class DeviceClock;
 class DeviceLog;
 class PermissionService;
@@ -62,6 +63,7 @@ class PlatformServices {
   std::string OpenDevice();
   std::string OpenNet();
   void OpenCamera();
+  void OpenGallery();
   void OpenAds();
   void OpenVideo();
   std::string SetCulture(const std::string& name);
@@ -88,6 +90,7 @@ class PlatformServices {
   std::unique_ptr<AdServices> ads_;
   std::unique_ptr<video::VideoBackend> video_;
   std::unique_ptr<capture::CameraService> camera_;
+  std::unique_ptr<device::GallerySaver> gallery_;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "scenes/scene_types.h"
 
 #include "scenes/ad_types.h"
+#include "scenes/camera_types.h"
 #include "scenes/media_types.h"
 #include "scenes/platform_types.h"
 #include "scenes/shell_types.h"
@@ -12,6 +13,7 @@ void RegisterSceneTypes(Registry& registry) {
   RegisterPlatformTypes(registry);
   RegisterAdTypes(registry);
   RegisterShellTypes(registry);
+  RegisterCameraTypes(registry);
   RegisterVideoTypes(registry);
   RegisterMediaTypes(registry);
 }

@@ -26,6 +26,7 @@ std::vector<SpriteJob> ShellSprites();
 std::vector<SpriteJob> IconSprites();
 std::vector<SpriteJob> HouseAdSprites();
 std::vector<SpriteJob> ControlSprites();
+std::vector<SpriteJob> CameraSprites();
 std::vector<SpriteJob> PictureSprites();
 std::vector<SpriteJob> GameCoverSprites();
 // The desktop icon at each theme size, named "hicolor/NxN/apps/ID.png" under data/icons.

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
   std::vector<Task> tasks;
   using namespace tinyphone::assets;
-  for (auto group : {ShellSprites, IconSprites, HouseAdSprites, ControlSprites, PictureSprites,
+  for (auto group : {ShellSprites, IconSprites, HouseAdSprites, ControlSprites, CameraSprites, PictureSprites,
                      GameCoverSprites}) {
     for (SpriteJob& job : group()) {
       if (!Wanted(job.file, words)) continue;

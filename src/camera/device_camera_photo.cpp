@@ -1,0 +1,78 @@
+// The photo half of DeviceCameraController: the shutter, the storage permission, the
+// watermark and the gallery save, and the frozen shot on screen until the next press.
+#include "camera/device_camera_controller.h"
+#include "camera/watermark.h"
+#include "platform/device/device_log.h"
+#include "platform/device/gallery_saver.h"
+#include "platform/device/permission_service.h"
+#include "platform/engine/world.h"
+#include "platform/ui/raw_image.h"
+#include "shell/sound_manager.h"
+
+namespace {
+
+constexpr const char* kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
+constexpr const char* kAlbum = "GalleryTest";
+constexpr const char* kFileName = "Image.png";
+constexpr size_t kShutterClip = 2;
+
+std::shared_ptr<capture::Rgba32Texture> CopyOf(const capture::CaptureTexture& capture, int width,
+                                               int height) {
+  auto texture = std::make_shared<capture::Rgba32Texture>(width, height);
+  texture->SetPixels32(capture.GetPixels32());
+  texture->Apply();
+  return texture;
+}
+
+}  // namespace
+
+void DeviceCameraController::TakePhoto() {
+  if (!activeCameraTexture) return;
+  if (!activeCameraTexture->isPlaying()) {
+    ResetCamera();
+    return;
+  }
+  // Before the first real frame there is nothing to take: the press does nothing at all.
+  if (activeCameraTexture->width() < kMinimumFrameWidth) return;
+  StartRoutine(IenumTakePhoto());
+}
+
+engine::Routine DeviceCameraController::IenumTakePhoto() {
+  co_await engine::EndOfFrame{};
+  CaptureRef shot = activeCameraTexture;
+  if (!shot || shot->width() < kMinimumFrameWidth) co_return;
+  if (auto* sound = SoundManager::Play(); sound && kShutterClip < sound->clickClip.size())
+    sound->Click(sound->clickClip[kShutterClip]);
+  int width = shot->width(), height = shot->height();
+  std::shared_ptr<capture::Rgba32Texture> photo = CopyOf(*shot, width, height);
+  std::shared_ptr<capture::Rgba32Texture> viewPhoto = CopyOf(*shot, width, height);
+  co_await engine::EndOfFrame{};
+  auto* permissions = world().services().Find<device::PermissionService>();
+  if (!permissions) co_return;
+  device::PermissionAnswer result = co_await permissions->Request(kStoragePermission);
+  co_await engine::EndOfFrame{};
+  while (result == device::PermissionAnswer::ShouldAsk) co_await engine::NextFrame{};
+  co_await engine::EndOfFrame{};
+  if (result != device::PermissionAnswer::Granted) co_return;
+  co_await engine::EndOfFrame{};
+  if (watermarkTexture) AddWaterMark(*photo, *watermarkTexture);
+  if (auto* gallery = world().services().Find<device::GallerySaver>()) {
+    // The log outlives the scene; the report may come after this controller has gone.
+    auto* log = world().services().Find<device::DeviceLog>();
+    gallery->SaveImageToGallery(device::GalleryImage{width, height, photo->data()}, kAlbum,
+                                kFileName, [log](bool success, const std::string& path) {
+                                  if (log)
+                                    log->Write(std::string("Media save result: ") +
+                                               (success ? "True" : "False") + " " + path);
+                                });
+  }
+  if (activeCameraTexture) activeCameraTexture->Stop();
+  // The shot without the watermark, under the corrections the live picture had; the earlier
+  // shot it replaces is released with it.
+  if (image) image->texture = viewPhoto;
+}
+
+void DeviceCameraController::AddWaterMark(capture::Rgba32Texture& texture,
+                                          const capture::Rgba32Texture& watermark) {
+  camera::StampWatermark(texture, watermark);
+}

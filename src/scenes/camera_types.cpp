@@ -1,0 +1,41 @@
+#include "scenes/camera_types.h"
+
+#include "camera/device_camera_controller.h"
+#include "platform/capture/rgba32_texture.h"
+#include "platform/render/sprite_loader.h"
+#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/main_menu_controller.h"
+
+namespace scenes {
+
+void RegisterCameraTypes(Registry& r) {
+  // A texture whose pixels the app reads back (the watermark): a PNG turned bottom row first.
+  r.Asset<capture::Rgba32Texture>(
+      "texture", [](const std::filesystem::path& path, std::string& error) {
+        auto load = render::LoadSprite(path.string());
+        error = load.error;
+        return load.sprite ? std::shared_ptr<const capture::Rgba32Texture>(
+                                 capture::Rgba32Texture::FromSprite(*load.sprite))
+                           : nullptr;
+      });
+  using D = DeviceCameraController;
+  r.Component<D>("DeviceCameraController")
+      .Field("image", &D::image)
+      .Field("imageParent", &D::imageParent)
+      .Field("imageFitter", &D::imageFitter)
+      .Field("watermarkTexture", &D::watermarkTexture)
+      .Op("SwitchCamera", &D::SwitchCamera)
+      .Op("SwitchOnOffCamera", &D::SwitchOnOffCamera)
+      .Op("ResetCamera", &D::ResetCamera)
+      .Op("TakePhoto", &D::TakePhoto);
+
+  using C = MainMenuController;
+  r.Component<C>("MainMenuController")
+      .Field("webcam", &C::webcam)
+      .Field("cameraController", &C::cameraController)
+      .Op("ShowWebCam", static_cast<void (C::*)(bool)>(&C::ShowWebCam));
+}
+
+}  // namespace scenes
