@@ -172,18 +172,30 @@ DesktopVideoBackend::Settings LocalSettings() {
   return settings;
 }
 
+// A mixer played by a sound card, the backend on it, and one session's events.
+struct Rig {
+  explicit Rig(DesktopVideoBackend::Settings settings = LocalSettings())
+      : backend(&mixer, std::move(settings)) {}
+  std::unique_ptr<VideoSession> Open(const std::string& url, Quality quality = Quality::HD) {
+    watch = Watch();
+    return backend.Open(url, quality, watch.Events());
+  }
+  audio::Mixer mixer;
+  SoundCard card{mixer};
+  DesktopVideoBackend backend;
+  Watch watch;
+};
+
 TEST(DesktopVideo, PlaysToTheEndWithPictureAndSoundTogether) {
   Server server;
-  audio::Mixer mixer;
-  SoundCard card(mixer);
-  DesktopVideoBackend backend(&mixer, LocalSettings());
-  Watch watch;
-  auto session = backend.Open(server.Url("/av_sync.webm"), Quality::HD, watch.Events());
+  Rig rig;
+  Watch& watch = rig.watch;
+  auto session = rig.Open(server.Url("/av_sync.webm"));
   auto flashes = Drive(*session, 10, [&] { return watch.finished > 0; });
   EXPECT_EQ(watch.started, 1);
   EXPECT_EQ(watch.finished, 1);
   EXPECT_EQ(watch.failed, 0) << watch.failure;
-  auto beeps = card.Beeps();
+  auto beeps = rig.card.Beeps();
   ASSERT_EQ(flashes.size(), 3u);
   ASSERT_EQ(beeps.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
@@ -195,17 +207,15 @@ TEST(DesktopVideo, PlaysToTheEndWithPictureAndSoundTogether) {
 }
 
 TEST(DesktopVideo, PausingHoldsThePictureAndTheSound) {
-  audio::Mixer mixer;
-  SoundCard card(mixer);
-  DesktopVideoBackend backend(&mixer, LocalSettings());
-  Watch watch;
-  auto session = backend.Open("av_sync.webm", Quality::Standard, watch.Events());
+  Rig rig;
+  Watch& watch = rig.watch;
+  auto session = rig.Open("av_sync.webm", Quality::Standard);
   Drive(*session, 5, [&] { return watch.started > 0; });
   ASSERT_EQ(watch.started, 1) << watch.failure;
   session->SetPaused(true);
   auto flashes = Drive(*session, 1.5, [] { return false; });
   EXPECT_TRUE(flashes.empty());
-  EXPECT_TRUE(card.Beeps().empty()) << "paused, the first second's beep waits";
+  EXPECT_TRUE(rig.card.Beeps().empty()) << "paused, the first second's beep waits";
   session->SetPaused(false);
   flashes = Drive(*session, 1.5, [] { return false; });
   EXPECT_EQ(flashes.size(), 1u);
@@ -213,11 +223,9 @@ TEST(DesktopVideo, PausingHoldsThePictureAndTheSound) {
 
 TEST(DesktopVideo, AStalledServerDoesNotHoldUpClosing) {
   Server server;
-  audio::Mixer mixer;
-  SoundCard card(mixer);
-  DesktopVideoBackend backend(&mixer, LocalSettings());
-  Watch watch;
-  auto session = backend.Open(server.Url("/stall.webm"), Quality::HD, watch.Events());
+  Rig rig;
+  Watch& watch = rig.watch;
+  auto session = rig.Open(server.Url("/stall.webm"));
   Drive(*session, 5, [&] { return watch.started > 0; });
   ASSERT_EQ(watch.started, 1) << watch.failure;
   // Play on into the stall: the reader is now waiting on the server.
@@ -249,16 +257,14 @@ TEST(DesktopVideo, DamagedFilesEndWithoutACrash) {
       {"empty.webm", "", false},
       {"missing.webm", "", false},
   };
-  audio::Mixer mixer;
-  SoundCard card(mixer);
   auto settings = LocalSettings();
   settings.assets = dir;
-  DesktopVideoBackend backend(&mixer, settings);
+  Rig rig(settings);
+  Watch& watch = rig.watch;
   for (const Case& c : cases) {
     if (std::string(c.name) != "missing.webm")
       std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
-    Watch watch;
-    auto session = backend.Open(c.name, Quality::HD, watch.Events());
+    auto session = rig.Open(c.name);
     Drive(*session, 8, [&] { return watch.finished > 0 || watch.failed > 0; });
     EXPECT_EQ(watch.started, c.starts ? 1 : 0) << c.name << ": " << watch.failure;
     if (c.starts) {
@@ -332,15 +338,13 @@ TEST(UrlResolver, RunsTheProgramWithItsArgumentsAndRefusesBadAnswers) {
 TEST(UrlResolver, APageUrlPlaysThroughTheResolver) {
   Server server;
   FakeResolver fake("good", server.Url("/av_sync.webm"));
-  audio::Mixer mixer;
-  SoundCard card(mixer);
   auto settings = LocalSettings();
   settings.useResolver = true;
   settings.resolver = fake.resolver;
   settings.resolver.timeLimitSeconds = 5;
-  DesktopVideoBackend backend(&mixer, settings);
-  Watch watch;
-  auto session = backend.Open(server.Url("/page.html"), Quality::Standard, watch.Events());
+  Rig rig(settings);
+  Watch& watch = rig.watch;
+  auto session = rig.Open(server.Url("/page.html"), Quality::Standard);
   Drive(*session, 8, [&] { return watch.started > 0 || watch.failed > 0; });
   EXPECT_EQ(watch.started, 1) << watch.failure;
   EXPECT_EQ(fake.Args().back(), server.Url("/page.html"));

@@ -1,0 +1,208 @@
+// The video player's costs on the shipped 720p videos: PlayVideo to the first picture through
+// the phone scene, decoding and converting one 720p frame, the main thread's frame while a
+// video plays (with and without drawing at 540 x 960), and the memory playing takes.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device/memory_preferences.h"
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/video/desktop_video_backend.h"
+#include "platform/video/streaming_video_player.h"
+#include "scenes/scene_file.h"
+#include "scenes/scene_types.h"
+#include "shell/main_menu_controller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path kAssets = fs::path(TINYPHONE_SOURCE_DIR) / "assets";
+const char* kVideo = "videos/bouncing_balls.webm";
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+// The phone scene on the wall clock with the desktop player and a silent mixer.
+class VideoPhone {
+ public:
+  VideoPhone() : world_(std::make_unique<engine::WallClock>()) {
+    scenes::RegisterSceneTypes(registry_);
+    world_.services().Provide<device::Preferences>(&prefs_);
+    source_ = std::make_unique<scenes::SceneFileSource>(registry_, kAssets, app::App::SceneFiles());
+    world_.SetSceneSource(source_.get());
+    audio_ = std::make_unique<audio::AudioSystem>(world_);
+    video::DesktopVideoBackend::Settings settings;
+    settings.assets = kAssets;
+    backend_ = std::make_unique<video::DesktopVideoBackend>(&audio_->mixer(), settings);
+    world_.services().Provide<video::VideoBackend>(backend_.get());
+    world_.LoadScene(1);
+    world_.Frame();
+  }
+  ~VideoPhone() {
+    world_.SetSceneSource(nullptr);
+    audio_.reset();
+  }
+  engine::World& world() { return world_; }
+  MainMenuController& controller() { return *MainMenuController::Instance(); }
+  // Plays and frames until the first picture; returns the seconds it took.
+  double PlayUntilStarted(const std::string& url) {
+    bool started = false;
+    auto& player = *controller().youtubePlayer;
+    player.onStarted.RemoveAllListeners();
+    player.onStarted.AddListener([&] { started = true; });
+    auto begin = Clock::now();
+    controller().PlayVideo(url);
+    while (!started && Clock::now() - begin < std::chrono::seconds(5)) {
+      world_.Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return started ? std::chrono::duration<double>(Clock::now() - begin).count() : -1;
+  }
+
+ private:
+  scenes::Registry registry_;
+  device::MemoryPreferences prefs_;
+  engine::World world_;
+  std::unique_ptr<scenes::SceneFileSource> source_;
+  std::unique_ptr<audio::AudioSystem> audio_;
+  std::unique_ptr<video::DesktopVideoBackend> backend_;
+};
+
+void BM_PlayVideoToStarted720p(benchmark::State& state) {
+  VideoPhone phone;
+  double worst = 0;
+  for (auto _ : state) {
+    double seconds = phone.PlayUntilStarted(kVideo);
+    if (seconds < 0) {
+      state.SkipWithError("the video did not start");
+      break;
+    }
+    worst = std::max(worst, seconds);
+    state.SetIterationTime(seconds);
+    phone.controller().BackVideoPlayer();
+  }
+  state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_PlayVideoToStarted720p)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+// Decoding a 720p VP9 picture and converting it to RGBA, as the picture thread does.
+void BM_DecodeAndConvert720pFrame(benchmark::State& state) {
+  std::string path = (kAssets / kVideo).string();
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(format, nullptr) < 0) {
+    state.SkipWithError("cannot open the video");
+    return;
+  }
+  int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
+  ctx->thread_count = 2;
+  avcodec_open2(ctx, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  SwsContext* sws = nullptr;
+  std::vector<uint8_t> rgba;
+  int64_t frames = 0;
+  auto rewind = [&] {
+    av_seek_frame(format, index, 0, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(ctx);
+  };
+  for (auto _ : state) {
+    bool got = false;
+    while (!got) {
+      if (av_read_frame(format, packet) < 0) {
+        rewind();
+        continue;
+      }
+      if (packet->stream_index == index) avcodec_send_packet(ctx, packet);
+      av_packet_unref(packet);
+      if (avcodec_receive_frame(ctx, frame) == 0) got = true;
+    }
+    sws = sws_getCachedContext(
+        sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+        frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    rgba.resize(static_cast<size_t>(frame->width) * frame->height * 4);
+    uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {frame->width * 4, 0, 0, 0};
+    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+    av_frame_unref(frame);
+    ++frames;
+  }
+  state.counters["width"] = ctx->width;
+  state.counters["height"] = ctx->height;
+  sws_freeContext(sws);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
+  avformat_close_input(&format);
+}
+BENCHMARK(BM_DecodeAndConvert720pFrame)->Unit(benchmark::kMillisecond);
+
+// Three seconds of a 720p video playing: every main-thread frame timed, with the window's
+// drawing (offscreen at 540 x 960, the software renderer) and without.
+void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
+  bool draw = state.range(0) != 0;
+  VideoPhone phone;
+  std::string error;
+  auto renderer = render::Renderer::CreateOffscreen(540, 960, &error);
+  long homeKb = ResidentKb(), playingKb = homeKb;
+  double longest = 0, total = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    if (phone.PlayUntilStarted(kVideo) < 0) {
+      state.SkipWithError("the video did not start");
+      break;
+    }
+    auto end = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < end) {
+      auto begin = Clock::now();
+      phone.world().Frame();
+      if (draw) renderer->Draw(phone.world());
+      double took = std::chrono::duration<double>(Clock::now() - begin).count();
+      longest = std::max(longest, took);
+      total += took;
+      ++frames;
+      playingKb = std::max(playingKb, ResidentKb());
+      std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
+    }
+    phone.controller().BackVideoPlayer();
+  }
+  state.counters["mean_ms"] = frames ? total / frames * 1000 : 0;
+  state.counters["longest_ms"] = longest * 1000;
+  state.counters["rss_above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
+}
+BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
