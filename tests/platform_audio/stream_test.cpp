@@ -7,12 +7,16 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_loader.h"
+#include "platform/audio/sdl_output_device.h"
 #include "platform/audio/source.h"
 #include "platform/engine/world.h"
 
@@ -97,9 +101,26 @@ TEST(StreamTest, ShippedTrackKeepsItsFilesLengthAndSamplesAtEveryPosition) {
   OggVorbis_File file;
   ASSERT_EQ(ov_fopen(kShippedTrack.c_str(), &file), 0);
   const ogg_int64_t fileFrames = ov_pcm_total(&file, -1);
-  ov_clear(&file);
   ASSERT_EQ(clip.stream->fileRate(), 48000);
   EXPECT_EQ(clip.frames(), static_cast<size_t>(fileFrames));
+  EXPECT_NEAR(clip.length(), ov_time_total(&file, -1), 1e-9);
+  // The file's own decoder at a frame, as interleaved stereo: what the reader must give there.
+  auto fromFile = [&](size_t frame, size_t n) {
+    std::vector<float> out;
+    if (ov_pcm_seek(&file, static_cast<ogg_int64_t>(frame)) != 0) return out;
+    while (out.size() < 2 * n) {
+      float** pcm = nullptr;
+      int section = 0;
+      const long got = ov_read_float(&file, &pcm, static_cast<int>(n - out.size() / 2), &section);
+      if (got <= 0) break;
+      const int channels = ov_info(&file, section)->channels;
+      for (long i = 0; i < got; ++i) {
+        out.push_back(pcm[0][i]);
+        out.push_back(pcm[channels > 1 ? 1 : 0][i]);
+      }
+    }
+    return out;
+  };
   EXPECT_GT(clip.length(), 60.0);
   EXPECT_LT(clip.length(), 180.0);
 
@@ -117,7 +138,11 @@ TEST(StreamTest, ShippedTrackKeepsItsFilesLengthAndSamplesAtEveryPosition) {
     const size_t n = reader.Read(piece.data(), 480);
     ASSERT_EQ(n, std::min<size_t>(480, clip.frames() - frame)) << at;
     for (size_t i = 0; i < 2 * n; ++i) ASSERT_NEAR(piece[i], all[2 * frame + i], 1e-5) << at;
+    const std::vector<float> want = fromFile(frame, n);
+    ASSERT_EQ(want.size(), 2 * n) << at;
+    for (size_t i = 0; i < 2 * n; ++i) ASSERT_NEAR(piece[i], want[i], 1e-5) << at << " " << i;
   }
+  ov_clear(&file);
 }
 
 TEST(StreamTest, SourceThroughTheMixerPlaysTheFileAndEndsAtItsLength) {
@@ -213,6 +238,49 @@ TEST(StreamTest, DamageInTheMiddleEndsTheTrackThereWithOneLogLine) {
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(logs[0].find("hurt.ogg: damaged data at 0:"), std::string::npos) << logs[0];
   EXPECT_NE(logs[0].find("the track ends there"), std::string::npos) << logs[0];
+}
+
+// The decoders run on the sound card's thread under each voice's lock while the main thread
+// changes, seeks, pauses and layers streamed tracks, one of them damaged (run it under the
+// thread sanitizer: no race may be hidden by the driver's frames below the callback).
+TEST(StreamTest, StreamedTracksChangeWhileTheDeviceRenders) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  audio_test::TempDir dir;
+  std::vector<unsigned char> hurt = OggTone(48000, 8.0, "Hurt");
+  for (size_t i = hurt.size() / 2; i < hurt.size() / 2 + 300; ++i) hurt[i] ^= 0x5a;
+  std::vector<std::shared_ptr<const audio::Clip>> clips;
+  for (auto [name, bytes] :
+       {std::pair{"a.ogg", OggTone(48000, 2.0, "A")}, std::pair{"b.ogg", OggTone(44100, 2.0, "B")},
+        std::pair{"hurt.ogg", hurt}}) {
+    auto load = audio::LoadClip(dir.Write(name, bytes));
+    ASSERT_TRUE(load) << load.error;
+    clips.push_back(load.clip);
+  }
+
+  engine::World world;
+  audio::AudioSystem audio(world);
+  std::string error;
+  auto device = audio::SdlOutputDevice::Open(audio.mixer(), error);
+  ASSERT_TRUE(device) << error;
+  audio.SetDevice(std::move(device));
+  auto& source = world.CreateRoot("musicPlayerCore").AddComponent<audio::Source>();
+  const auto start = audio.mixer().FramesRendered();
+  double furthest = 0;
+  for (int i = 0; i < 150; ++i) {
+    if (i % 9 == 0) source.clip = clips[static_cast<size_t>(i / 9) % clips.size()];
+    if (i % 4 == 0) source.Play();
+    if (i % 6 == 0) source.SetTime(0.013 * i);
+    if (i % 10 == 0) source.PlayOneShot(clips[static_cast<size_t>(i) % clips.size()], 0.5f);
+    if (i % 11 == 0) source.Pause();
+    if (i % 13 == 0) source.UnPause();
+    if (i % 29 == 0) source.Stop();
+    furthest = std::max(furthest, source.time());
+    world.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  EXPECT_GT(audio.mixer().FramesRendered(), start);
+  EXPECT_GT(furthest, 0);  // the decoders were heard, not only opened
+  audio.SetDevice(nullptr);
 }
 
 }  // namespace
