@@ -51,7 +51,7 @@ struct Player {
     if (withSound) audio = std::make_unique<audio::AudioSystem>(world);
   }
   // Builds the player (its first activation reads the stored volume).
-  void Start(std::vector<double> lengths) {
+  void Start(std::vector<double> lengths, float volumen = 1) {
     world.Build([&] {
       auto& root = world.CreateRoot("musicPlayerCore");
       source = &root.AddComponent<audio::Source>();
@@ -64,6 +64,7 @@ struct Player {
       }
       player->ProgressSlider = progress;
       player->VolumenSlider = volume;
+      player->m_Volumen = volumen;
     });
   }
   void Frames(int n) {
@@ -165,6 +166,25 @@ TEST(MusicPlayerTest, VolumeGlideHeldSliderMuteAndTheStoredVolume) {
   EXPECT_EQ(again.player->m_Volumen, 0.3f);
   EXPECT_EQ(again.source->volume, 0.3f);
   EXPECT_EQ(again.volume->value(), 0.3f);
+}
+
+TEST(MusicPlayerTest, FirstActivationTakesOnlyAStoredNumber) {
+  // The scene's 0.6 stays unless a number is stored; the source keeps its own volume then.
+  const struct {
+    const char* stored;  // null: nothing stored
+    float target;
+    float source;
+  } cases[] = {{nullptr, 0.6f, 1}, {"loud", 0.6f, 1}, {"", 0.6f, 1}, {"0.25", 0.25f, 0.25f}};
+  for (const auto& c : cases) {
+    Player p;
+    if (c.stored) p.prefs.SetString(MusicPlayer::VolumenKey, c.stored);
+    p.Start({10}, 0.6f);
+    const std::string label = c.stored ? c.stored : "(none)";
+    EXPECT_EQ(p.player->m_Volumen, c.target) << label;
+    EXPECT_EQ(p.source->volume, c.source) << label;
+    EXPECT_EQ(p.volume->value(), c.target) << label;
+    EXPECT_EQ(p.prefs.HasKey(MusicPlayer::VolumenKey), c.stored != nullptr) << label;
+  }
 }
 
 TEST(MusicPlayerTest, ChangeOfTrackDipsTheMusicInTheOutput) {
