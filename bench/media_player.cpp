@@ -1,19 +1,31 @@
-// The music app's hot paths: one time text, and one frame of the player's logic while a
-// streamed track plays (sources keep time without an audio system: logic only).
+// The music app's costs: one time text; one frame of the player's logic while a streamed
+// track plays (sources keep time without an audio system: logic only); a change of track from
+// the call to its first sound in the null device's output; and the whole app's resident
+// memory with a long track playing against the home screen's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "media/audio_player_utils.h"
 #include "media/music_player.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/source.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "resident_memory.h"
 
 namespace {
+
+audio::ClipResult Track(const char* file) {
+  return audio::LoadClip(std::filesystem::path(TINYPHONE_ASSETS) / "sounds" / file);
+}
 
 void BM_TimeFormat(benchmark::State& state) {
   float t = 75.25f;
@@ -26,7 +38,7 @@ BENCHMARK(BM_TimeFormat);
 
 void BM_MusicScreenFrame(benchmark::State& state) {
   engine::World world;
-  auto track = audio::LoadClip(std::filesystem::path(TINYPHONE_ASSETS) / "sounds/track_1.ogg");
+  auto track = Track("track_1.ogg");
   MusicPlayer* player = nullptr;
   world.Build([&] {
     auto& root = world.CreateRoot("musicPlayerCore");
@@ -43,6 +55,89 @@ void BM_MusicScreenFrame(benchmark::State& state) {
     world.Frame();
   }
 }
-BENCHMARK(BM_MusicScreenFrame);
+BENCHMARK(BM_MusicScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// A track from the list, as the music screen plays it, alternating between two streamed
+// tracks so each call is a real change (a new decoder on the file). The iteration's time is
+// the call plus the 60 Hz frames it takes until the null device has rendered a sample above
+// the threshold; `sound_at_ms` is where that sample sits in the output after the call, in
+// audio time (the next frame's block starts right at the call).
+void BM_TrackChangeToSound(benchmark::State& state) {
+  engine::World world;
+  audio::AudioSystem system(world);
+  auto first = Track("track_1.ogg");
+  auto second = Track("track_2.ogg");
+  if (!first || !second) {
+    state.SkipWithError("shipped tracks missing");
+    return;
+  }
+  MusicPlayer* player = nullptr;
+  world.Build([&] {
+    auto& root = world.CreateRoot("musicPlayerCore");
+    root.AddComponent<audio::Source>().outputGroup = "music";
+    player = &root.AddComponent<MusicPlayer>();
+    player->m_Clip = {first.clip, second.clip};
+  });
+  auto* device = system.nullDevice();
+  device->KeepRendered(true);
+  constexpr float kHeard = 1e-3f;  // -60 dBFS
+  double soundAtFrames = 0;
+  int changes = 0;
+  for (auto _ : state) {
+    const size_t mark = device->rendered().size();
+    const auto called = std::chrono::steady_clock::now();
+    player->NewClip(player->m_Clip[static_cast<size_t>(changes % 2)], true);
+    size_t heardAt = 0;
+    for (int frame = 0; frame < 120 && heardAt == 0; ++frame) {
+      world.Frame();
+      auto out = device->rendered();
+      for (size_t i = mark; i < out.size(); ++i) {
+        if (std::fabs(out[i]) > kHeard) {
+          heardAt = (i - mark) / 2 + 1;
+          break;
+        }
+      }
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count());
+    if (heardAt == 0) {
+      state.SkipWithError("no sound within 2 s of the change");
+      return;
+    }
+    soundAtFrames += static_cast<double>(heardAt - 1);
+    ++changes;
+    device->KeepRendered(false);  // drops what was kept
+    device->KeepRendered(true);
+  }
+  state.counters["sound_at_ms"] = soundAtFrames / changes / 48.0;
+}
+BENCHMARK(BM_TrackChangeToSound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+// The app headless: the home screen for as long as the track plays, against the music screen
+// with its longest track played through (three minutes of app time, a few seconds of real
+// time, decoded as it plays into the null device).
+void BM_ResidentMemoryWithTrackPlaying(benchmark::State& state) {
+  const std::string boot = "wait 8\nexpect active home true\n";
+  const std::string music =
+      "wait 6.5\ncall MainMenuController.ShowMenu\nwait 1.1\ncall MainMenuController.ShowApps\n"
+      "wait 1.1\ntap /Phone/Screen/apps/Grid/Music\nad close\nwait 1.2\n"
+      "tap /Phone/Screen/panelMusicPlayer/musicPlayerCore/Track4\nwait 2\n"
+      "expect playing musicPlayerCore true\nwait 178\nexpect playing musicPlayerCore true\n";
+  long homeKb = 0, musicKb = 0;
+  for (auto _ : state) {
+    auto home = bench_support::SampleResident("tp_bench_home_3min.scn", boot + "wait 180\n");
+    auto playing = bench_support::SampleResident("tp_bench_music_3min.scn", music);
+    if (home.lastKb == 0 || playing.lastKb == 0) {
+      state.SkipWithError("tinyphone failed or ended before it could be sampled");
+      return;
+    }
+    homeKb = std::max(homeKb, home.lastKb);
+    musicKb = std::max(musicKb, playing.lastKb);
+  }
+  state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
+  state.counters["music_rss_MB"] = static_cast<double>(musicKb) / 1024.0;
+  state.counters["above_home_MB"] = static_cast<double>(musicKb - homeKb) / 1024.0;
+}
+BENCHMARK(BM_ResidentMemoryWithTrackPlaying)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -2,15 +2,10 @@
 // drawing it at 540 x 960 offscreen, loading the phone scene, resident memory on the home
 // screen, and a key press to its click reaching the SDL audio callback.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,11 +21,10 @@
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
+#include "resident_memory.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_types.h"
 #include "shell/sound_manager.h"
-
-extern char** environ;
 
 namespace {
 
@@ -111,48 +105,20 @@ BENCHMARK(BM_LoadPhoneScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 // Resident memory of the whole app, headless, on the home screen: the boot (about 0.3 s of
 // real time here) is followed by an hour of app time on home (a few seconds of real time), during
 // which the child's VmRSS is sampled; the figure is the last sample before it ends.
-long ResidentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return 0;
-}
-
 void BM_ResidentMemoryOnHome(benchmark::State& state) {
-  auto scenario = std::filesystem::temp_directory_path() / "tp_bench_home.scn";
-  std::ofstream(scenario) << "wait 8\nexpect active home true\nwait 3600\n";
-  std::string path = scenario.string();
-  const char* argv[] = {TINYPHONE_BINARY, "--headless", "--scenario", path.c_str(),
-                        "--trace-file",   "/dev/null",  nullptr};
   long homeKb = 0, peakKb = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, TINYPHONE_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ)) {
-      state.SkipWithError("cannot start tinyphone");
-      break;
-    }
-    auto started = std::chrono::steady_clock::now();
-    int status = 0;
-    rusage usage{};
-    long last = 0;
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-      if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500)) {
-        if (long kb = ResidentKb(pid)) last = kb;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || last == 0) {
+    auto run = bench_support::SampleResident("tp_bench_home.scn",
+                                             "wait 8\nexpect active home true\nwait 3600\n");
+    if (run.lastKb == 0) {
       state.SkipWithError("tinyphone failed or ended before it could be sampled on home");
       break;
     }
-    homeKb = std::max(homeKb, last);
-    peakKb = std::max(peakKb, usage.ru_maxrss);
+    homeKb = std::max(homeKb, run.lastKb);
+    peakKb = std::max(peakKb, run.peakKb);
   }
   state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
   state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
-  std::filesystem::remove(scenario);
 }
 BENCHMARK(BM_ResidentMemoryOnHome)->Unit(benchmark::kMillisecond)->Iterations(3);
 
