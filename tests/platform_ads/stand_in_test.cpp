@@ -114,6 +114,30 @@ TEST(AdScreen, AShownAdTakesEveryTouch) {
   EXPECT_EQ(ui::HitTest(rig.world, middle), &key);
 }
 
+// A video ad's own controls are clear of the phone's keys: presses where the keys and the
+// window's bottom corners are end nothing; the controls themselves still do.
+TEST(AdScreen, VideoControlsLieAwayFromThePhoneKeys) {
+  Rig rig;
+  std::vector<VideoEnd> ends;
+  FullScreenAd ad;
+  ad.video = true;
+  ad.onVideoEnd = [&](VideoEnd end) { ends.push_back(end); };
+  rig.screen->Show(ad);
+  rig.world.Frame();
+  for (ui::Vec2 at : {ui::Vec2{290, 1760}, ui::Vec2{790, 1760}, ui::Vec2{220, 1785},
+                      ui::Vec2{860, 1785}, ui::Vec2{60, 1880}, ui::Vec2{1020, 1880}}) {
+    ui::ClickAt(rig.world, at);
+  }
+  EXPECT_TRUE(ends.empty());
+  EXPECT_TRUE(rig.screen->Showing());
+  engine::GameObject* skip = rig.world.Find("/AdScreen/TestAd/skip");
+  ASSERT_NE(skip, nullptr);
+  ui::Rect r = skip->GetComponent<ui::RectTransform>()->CanvasRect();
+  EXPECT_LT(r.y + r.height, 1400) << "well above the keys";
+  EXPECT_TRUE(ui::ClickAt(rig.world, r.Center()));
+  EXPECT_EQ(ends, std::vector<VideoEnd>{VideoEnd::Skipped});
+}
+
 class Recorder : public VideoAdsListener {
  public:
   void OnAdsReady(const std::string& id) override { Add("ready " + id); }

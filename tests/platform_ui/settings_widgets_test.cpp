@@ -66,6 +66,33 @@ TEST(SliderWidget, DragFollowsThePointerAcrossTheTrackUntilRelease) {
   EXPECT_FLOAT_EQ(slider.value(), 1);
 }
 
+// At full volume half the handle lies past the track's end: the whole handle still takes
+// hold, without a jump, and the drag moves it from where it was held.
+TEST(SliderWidget, TheWholeHandleIsGrabbableAtEitherEnd) {
+  engine::World world;
+  auto& root = world.CreateRoot("root");
+  Place(root, {0, 0, 1080, 1920});
+  auto& o = root.AddChild("slider");
+  Place(o, {100, 500, 800, 60});  // the handle: 66 across, centred on the value
+  auto& slider = o.AddComponent<Slider>();
+  PointerInput pointer(world);
+  struct Case {
+    float value, pressX, moveX, after;
+  };
+  for (const Case& c : {Case{1, 925, 525, 0.5f}, Case{0, 75, 475, 0.5f}, Case{1, 880, 880, 1}}) {
+    SCOPED_TRACE(c.pressX);
+    slider.SetValue(c.value);
+    ASSERT_TRUE(pointer.Down({c.pressX, 520}));
+    EXPECT_TRUE(slider.dragging());
+    EXPECT_FLOAT_EQ(slider.value(), c.value) << "held where it is";
+    pointer.Move({c.moveX, 520});
+    EXPECT_NEAR(slider.value(), c.after, 1e-5);
+    pointer.Up({c.moveX, 520});
+  }
+  EXPECT_FALSE(pointer.Down({940, 520})) << "past the handle nothing is held";
+  EXPECT_FALSE(slider.dragging());
+}
+
 TEST(InputFieldWidget, LimitMaskingAndEditingCountCharactersNotBytes) {
   engine::World world;
   auto& field = world.CreateRoot("field").AddComponent<InputField>();

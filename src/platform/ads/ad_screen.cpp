@@ -123,17 +123,20 @@ void AdScreen::BuildOverlay(const FullScreenAd& ad) {
   Label(card, "kind", KindTitle(ad.kind), {.position = {0, -90}, .size = {860, 120}}, {90, ink});
   Label(card, "note", "Nothing to buy here: this ad is a test.",
         {.position = {0, 60}, .size = {860, 90}}, {44, ink, false});
-  ui::AddPressable(card, "action", {.position = {0, 380}, .size = {560, 150}}, Tint(ad.network),
+  ui::AddPressable(card, "action", {.position = {0, 430}, .size = {560, 150}}, Tint(ad.network),
                    "Learn more", {75, white}, [this] { Click(); });
   ui::AddPressable(overlay, "close", {{1, 0}, {-40, 40}, {150, 150}}, white, "X", {75, ink},
                    [this] { Close(); });
   if (ad.video) {
     countdown_ =
-        &Label(card, "countdown", "", {.position = {0, 200}, .size = {860, 100}}, {64, ink});
-    ui::AddPressable(overlay, "skip", {{0, 1}, {40, -60}, {360, 150}}, white, "Skip", {75, ink},
-                     [this] { EndVideo(VideoEnd::Skipped); });
-    ui::AddPressable(overlay, "fail", {{1, 1}, {-40, -60}, {360, 150}}, white, "Fail", {75, ink},
-                     [this] { EndVideo(VideoEnd::Failed); });
+        &Label(card, "countdown", "", {.position = {0, 150}, .size = {860, 100}}, {64, ink});
+    // Inside the card, well above the window's bottom corners where the phone's keys sit: a
+    // child pressing a key must not end the ad.
+    const ui::Color grey = Hex(0xeceff1);
+    ui::AddPressable(overlay, "skip", {.position = {-220, 240}, .size = {360, 120}}, grey, "Skip",
+                     {64, ink}, [this] { EndVideo(VideoEnd::Skipped); });
+    ui::AddPressable(overlay, "fail", {.position = {220, 240}, .size = {360, 120}}, grey, "Fail",
+                     {64, ink}, [this] { EndVideo(VideoEnd::Failed); });
     Tick(engine::Time{});
   }
 }

@@ -499,7 +499,7 @@ void Renderer::DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
   FillRect({track.x, track.y, at - track.x, track.height}, slider.fillColor, alpha);
   SDL_Texture* dot = Dot();
   if (!dot) return;
-  float size = r.height;
+  float size = r.height * ui::Slider::kHandleDiameter;
   auto circle = [&](float d, const ui::Color& c) {
     SDL_Color color = ToSdl(c, alpha);
     SDL_FRect box{at - d / 2, r.y + (r.height - d) / 2, d, d};
@@ -507,8 +507,8 @@ void Renderer::DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
     SDL_SetTextureAlphaMod(dot, color.a);
     SDL_RenderCopyF(renderer_, dot, nullptr, &box);
   };
-  circle(size * 1.1f, slider.fillColor);  // a coloured rim keeps a white handle visible
-  circle(size * 0.85f, slider.handleColor);
+  circle(size, slider.fillColor);  // a coloured rim keeps a white handle visible
+  circle(size * 0.85f / ui::Slider::kHandleDiameter, slider.handleColor);
 }
 
 void Renderer::DrawInputField(const ui::InputField& field, const ui::RectTransform& rt,

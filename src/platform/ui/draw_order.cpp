@@ -3,6 +3,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 
 namespace ui {
 
@@ -35,7 +36,9 @@ void ForEachInDrawOrder(const engine::World& world,
 }
 
 bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvasPoint) {
-  if (!rt.CanvasRect().Contains(canvasPoint)) return false;
+  const auto* slider = o.GetComponent<Slider>();
+  Rect area = slider ? slider->TouchRect() : rt.CanvasRect();
+  if (!area.Contains(canvasPoint)) return false;
   auto clip = ClipRectOf(o);
   return !clip || clip->Contains(canvasPoint);
 }

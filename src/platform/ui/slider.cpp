@@ -49,11 +49,26 @@ float Slider::ValueAt(Vec2 canvasPoint) const {
   return minValue + t * (maxValue - minValue);
 }
 
+Rect Slider::TouchRect() const {
+  const auto* rt = gameObject().GetComponent<RectTransform>();
+  if (!rt) return {};
+  Rect r = rt->CanvasRect();
+  float radius = r.height * kHandleDiameter / 2;
+  return {r.x - radius, r.y, r.width + 2 * radius, r.height};
+}
+
 bool Slider::PointerDown(Vec2 canvasPoint) {
   if (!IsActiveAndAlive() || !interactable) return false;
   dragging_ = true;
+  grabOffset_ = 0;
+  if (const auto* rt = gameObject().GetComponent<RectTransform>()) {
+    Rect r = rt->CanvasRect();
+    float handleX = r.x + r.width * NormalizedValue();
+    if (std::abs(canvasPoint.x - handleX) <= r.height * kHandleDiameter / 2)
+      grabOffset_ = handleX - canvasPoint.x;
+  }
   onPointerDown.Invoke();
-  SetValue(ValueAt(canvasPoint));
+  SetValue(ValueAt({canvasPoint.x + grabOffset_, canvasPoint.y}));
   return true;
 }
 
@@ -63,7 +78,7 @@ void Slider::PointerDrag(Vec2 canvasPoint) {
     PointerUp();
     return;
   }
-  SetValue(ValueAt(canvasPoint));
+  SetValue(ValueAt({canvasPoint.x + grabOffset_, canvasPoint.y}));
 }
 
 void Slider::PointerUp() {

@@ -32,7 +32,13 @@ class Slider : public engine::Component {
   // Where the value sits between min and max, 0 to 1 (0 for an empty range).
   float NormalizedValue() const;
 
-  // Pointer on the canvas: a press on the slider starts a drag and moves the value there.
+  // The handle is a circle this many times the slider's height across, centred on the value.
+  static constexpr float kHandleDiameter = 1.1f;
+  // What takes a press: the slider's rect, widened so the whole handle does at either end.
+  Rect TouchRect() const;
+
+  // Pointer on the canvas: a press on the track starts a drag and moves the value there; a
+  // press on the handle takes hold of it where it is, and the drag moves it from there.
   bool PointerDown(Vec2 canvasPoint);
   void PointerDrag(Vec2 canvasPoint);
   void PointerUp();
@@ -48,6 +54,7 @@ class Slider : public engine::Component {
 
   float value_ = 0;
   bool dragging_ = false;
+  float grabOffset_ = 0;  // from the pointer to the handle's centre, along the track
 };
 
 }  // namespace ui
