@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <filesystem>
 #include <fstream>
-
-extern char** environ;
 
 namespace {
 

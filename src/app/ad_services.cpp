@@ -73,10 +73,11 @@ void AdServices::AddHandlers(RunnerHost& host) {
     Settle();
     return StepResult::Pass();
   };
-  for (auto [word, end] :
+  for (const auto& [word, ending] :
        {std::pair{"finish", adsdk::VideoEnd::Finished}, std::pair{"skip", adsdk::VideoEnd::Skipped},
         std::pair{"fail", adsdk::VideoEnd::Failed}}) {
     std::string name = word;
+    adsdk::VideoEnd end = ending;  // a structured binding is not captured by every compiler
     h["ad " + name] = [this, name, end](const Command&) {
       if (!screen_->EndVideo(end)) {
         return StepResult::Break("ad " + name + ": no video ad on screen");

@@ -118,8 +118,8 @@ inline std::vector<unsigned char> WavBytes(Pcm format, int channels, int rate, s
   Le(out, format == Pcm::F32 ? 3 : 1, 2);
   Le(out, static_cast<uint64_t>(channels), 2);
   Le(out, static_cast<uint64_t>(rate), 4);
-  Le(out, static_cast<uint64_t>(rate * channels * bytesPerSample), 4);
-  Le(out, static_cast<uint64_t>(channels * bytesPerSample), 2);
+  Le(out, static_cast<uint64_t>(rate) * channels * bytesPerSample, 4);
+  Le(out, static_cast<uint64_t>(channels) * bytesPerSample, 2);
   Le(out, static_cast<uint64_t>(bits), 2);
   tag("data");
   Le(out, data.size(), 4);

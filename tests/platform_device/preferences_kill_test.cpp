@@ -2,12 +2,12 @@
 // reports each one; after SIGKILL at a random moment the database must open, pass SQLite's own
 // integrity check and hold the last value the writer reported (or the one it was reporting).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>

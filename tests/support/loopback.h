@@ -21,7 +21,8 @@ inline int ClosedPort() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  // Port 0: the system picks a free one; a failed bind leaves port 0, which nothing answers.
+  (void)::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   socklen_t len = sizeof addr;
   ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
   ::close(sock);

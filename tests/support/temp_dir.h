@@ -2,8 +2,7 @@
 // (even what a test made unreadable) when the object goes.
 #pragma once
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>

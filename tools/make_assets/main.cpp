@@ -15,8 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tinyphone::assets::SoundJob;
-using tinyphone::assets::SpriteJob;
 
 struct Task {
   std::string file;

@@ -16,7 +16,8 @@ struct ContextFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 struct BufferFree {
-  void operator()(void* buffer) const { std::free(buffer); }
+  // spng hands out buffers from malloc.
+  void operator()(void* buffer) const { std::free(buffer); }  // NOLINT(cppcoreguidelines-no-malloc)
 };
 
 }  // namespace

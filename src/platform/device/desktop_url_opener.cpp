@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-extern char** environ;
 
 namespace device {
 

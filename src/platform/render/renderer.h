@@ -17,7 +17,8 @@ struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own spelling of its font type, declared here so no SDL header leaks out.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier, modernize-use-using)
 
 namespace ui {
 class Dropdown;
