@@ -8,6 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "shell/sound_manager.h"
 
 namespace app {
 
@@ -92,10 +93,14 @@ void GrownUpGate::Build(const std::string& question) {
                      {75, ui::Color::White}, [this, digit] { Press(digit); });
   }
   ui::AddPressable(card, "Back", {{0.5f, 0.5f}, {0, 640}, {720, 140}}, kBack, "Back",
-                   {70, ui::Color::White}, [this] { Close("back"); });
+                   {70, ui::Color::White}, [this] {
+                     if (auto* sound = SoundManager::Play()) sound->Click();
+                     Close("back");
+                   });
 }
 
 void GrownUpGate::Press(int digit) {
+  if (auto* sound = SoundManager::Play()) sound->Click();
   entered_ += static_cast<char>('0' + digit);
   if (auto* typed = typed_.Get()) typed->SetText(entered_.size() == 1 ? entered_ + " _" : entered_);
   if (entered_.size() < 2) return;

@@ -6,6 +6,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "shell/sound_manager.h"
 
 namespace app {
 
@@ -83,6 +84,8 @@ void PermissionDialog::ShowNext() {
 }
 
 void PermissionDialog::Close(device::PermissionChoice choice) {
+  // An answer clicks as every other button of the phone does.
+  if (auto* sound = SoundManager::Play()) sound->Click();
   if (auto* root = root_.Get()) root->Destroy();
   root_ = nullptr;
   Answer answer = std::move(current_);

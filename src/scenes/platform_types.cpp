@@ -244,6 +244,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("focusColor", &ui::InputField::focusColor)
       .Field("onValueChanged", &ui::InputField::onValueChanged)
       .Field("onEndEdit", &ui::InputField::onEndEdit)
+      .Field("onSelect", &ui::InputField::onSelect)
       .Op("SetText", &ui::InputField::SetTextFromControl)
       .Op("Submit", &ui::InputField::Submit);
   r.Component<ui::Dropdown>("Dropdown")

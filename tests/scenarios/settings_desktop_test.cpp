@@ -69,6 +69,18 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
 
   std::string first = tinyphone_test::ReadFile(dir / "first.txt");
   EXPECT_NE(first.find("pref Volume 0.4"), std::string::npos) << first;
+  // Grabbing the slider and pressing the name field click, as the phone's buttons do.
+  size_t opened = first.find("active panelSetting true");
+  size_t dragged = first.find("pref Volume");
+  size_t named = first.find("pref UserName");
+  ASSERT_NE(opened, std::string::npos);
+  ASSERT_NE(named, std::string::npos);
+  EXPECT_NE(first.substr(opened, dragged - opened).find("sound clickSound click"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.substr(dragged, named - dragged).find("sound clickSound click"),
+            std::string::npos)
+      << first;
   EXPECT_NE(first.find("permission android.permission.CAMERA request should-ask"),
             std::string::npos)
       << first;

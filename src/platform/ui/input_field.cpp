@@ -62,6 +62,7 @@ bool InputField::Focus() {
   if (focused()) return true;
   if (InputField* other = Focused()) other->Unfocus();
   focused_ = this;
+  onSelect.Invoke();
   return true;
 }
 

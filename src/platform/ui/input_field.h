@@ -33,6 +33,8 @@ class InputField : public engine::Component {
   engine::Event<std::string> onValueChanged;
   // When editing ends (submit, focus moved elsewhere, the field hidden), with the text.
   engine::Event<std::string> onEndEdit;
+  // When the field takes the focus (a press on it), so the scene can answer the touch.
+  engine::Event<> onSelect;
 
   const std::string& text() const { return text_; }
   // Cut to the limit at a character boundary; listeners run only on a change.
