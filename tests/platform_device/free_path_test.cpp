@@ -27,16 +27,17 @@ TEST(FreePathTest, FirstFreeNameSkipsEverythingAlreadyThere) {
   };
   const std::vector<Case> cases = {
       {"nothing there", {}, "Image.png", "Image.png"},
-      {"one earlier photo", {"Image.png"}, "Image.png", "Image (1).png"},
-      {"a gap is reused", {"Image.png", "Image (2).png"}, "Image.png", "Image (1).png"},
+      {"one earlier photo", {"Image.png"}, "Image.png", "Image (2).png"},
+      {"a gap is reused", {"Image.png", "Image (3).png"}, "Image.png", "Image (2).png"},
       {"a run of earlier photos",
-       {"Image.png", "Image (1).png", "Image (2).png"},
+       {"Image.png", "Image (2).png", "Image (3).png"},
        "Image.png",
-       "Image (3).png"},
-      {"a folder of that name", {"Image.png/"}, "Image.png", "Image (1).png"},
-      {"a dangling link", {"Image.png@"}, "Image.png", "Image (1).png"},
-      {"no extension", {"notes"}, "notes", "notes (1)"},
-      {"only the last dot splits", {"clip.tar.gz"}, "clip.tar.gz", "clip.tar (1).gz"},
+       "Image (4).png"},
+      {"a folder of that name", {"Image.png/"}, "Image.png", "Image (2).png"},
+      {"a dangling link", {"Image.png@"}, "Image.png", "Image (2).png"},
+      {"no extension", {"notes"}, "notes", "notes (2)"},
+      {"a dot file has no extension", {".hidden"}, ".hidden", ".hidden (2)"},
+      {"only the last dot splits", {"clip.tar.gz"}, "clip.tar.gz", "clip.tar (2).gz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,7 +76,7 @@ TEST(FreePathTest, MovedAsideNameIsTimestampedAndFreeWithItsCompanions) {
   std::ofstream(first.string() + "-wal") << "journal";
   fs::path second = MovedAsidePath(store, {"-wal", "-shm"});
   if (second.filename().string().starts_with(first.filename().string())) {  // same second
-    EXPECT_EQ(second.string(), first.string() + " (1)");
+    EXPECT_EQ(second.string(), first.string() + " (2)");
   }
   EXPECT_FALSE(fs::exists(second.string() + "-wal"));
 }

@@ -159,7 +159,6 @@ TEST(GalleryStore, MemoryKeepsEveryPhotoToo) {
   EXPECT_EQ(store.Store("GalleryTest", "Image.png", std::vector<uint8_t>{2}).path,
             "/memory/Pictures/GalleryTest/Image (2).png");
   EXPECT_EQ(store.Find("/memory/Pictures/GalleryTest/Image (2).png"), std::vector<uint8_t>{2});
-  EXPECT_EQ(GalleryStore::NumberedName("Photo", 3), "Photo (3)");
 }
 
 TEST(GallerySaver, HeadlessReportsArriveTwoFramesLaterOnTheMainThread) {

@@ -32,12 +32,23 @@ std::string FileTimestamp(std::time_t when) {
   return text;
 }
 
+std::string NumberedName(std::string_view stem, std::string_view ext, int n) {
+  std::string name(stem);
+  if (n > 1) name += " (" + std::to_string(n) + ")";
+  name += ext;
+  return name;
+}
+
+std::string NumberedName(std::string_view fileName, int n) {
+  size_t dot = fileName.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) return NumberedName(fileName, "", n);
+  return NumberedName(fileName.substr(0, dot), fileName.substr(dot), n);
+}
+
 fs::path FirstFreePath(const fs::path& folder, std::string_view stem, std::string_view ext,
                        std::initializer_list<std::string_view> companions) {
-  for (int n = 0; n < kMaxAttempts; ++n) {
-    std::string name(stem);
-    if (n > 0) name += " (" + std::to_string(n) + ")";
-    name += ext;
+  for (int n = 1; n <= kMaxAttempts; ++n) {
+    std::string name = NumberedName(stem, ext, n);
     fs::path candidate = folder / name;
     bool free = !Taken(candidate);
     for (std::string_view companion : companions) {

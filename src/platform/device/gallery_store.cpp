@@ -11,6 +11,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/device/free_path.h"
+
 namespace device {
 
 namespace fs = std::filesystem;
@@ -58,13 +60,6 @@ int LinkNoReplace(const fs::path& temp, const fs::path& target) {
 }
 
 }  // namespace
-
-std::string GalleryStore::NumberedName(const std::string& fileName, int n) {
-  if (n <= 1) return fileName;
-  size_t dot = fileName.rfind('.');
-  if (dot == 0 || dot == std::string::npos) return fileName + " (" + std::to_string(n) + ")";
-  return fileName.substr(0, dot) + " (" + std::to_string(n) + ")" + fileName.substr(dot);
-}
 
 StoreResult FolderGalleryStore::Store(const std::string& album, const std::string& fileName,
                                       std::span<const uint8_t> bytes) {

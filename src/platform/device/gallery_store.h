@@ -28,8 +28,6 @@ class GalleryStore {
                             std::span<const uint8_t> bytes) = 0;
   // Where a file of that name would go (before any renumbering).
   virtual std::string PathOf(const std::string& album, const std::string& fileName) const = 0;
-  // "Image.png" for n = 1, "Image (n).png" after.
-  static std::string NumberedName(const std::string& fileName, int n);
 };
 
 // Albums are folders under `root`. Each file is written to a temporary file in the album,
