@@ -1,5 +1,7 @@
 // The photo half of DeviceCameraController: the shutter, the storage permission, the
 // watermark and the gallery save, and the frozen shot on screen until the next press.
+#include <span>
+
 #include "camera/device_camera_controller.h"
 #include "camera/watermark.h"
 #include "platform/device/device_log.h"
@@ -16,10 +18,14 @@ constexpr const char* kAlbum = "GalleryTest";
 constexpr const char* kFileName = "Image.png";
 constexpr size_t kShutterClip = 2;
 
+// The capture's pixels as 32-bit colours, copied straight into the new texture: a shot costs the
+// main thread one pass over the frame per copy.
 std::shared_ptr<capture::Rgba32Texture> CopyOf(const capture::CaptureTexture& capture, int width,
                                                int height) {
-  auto texture = std::make_shared<capture::Rgba32Texture>(width, height);
-  texture->SetPixels32(capture.GetPixels32());
+  const uint8_t* pixels = capture.PixelData();
+  size_t size = pixels ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
+  auto texture = std::make_shared<capture::Rgba32Texture>(width, height,
+                                                          std::span<const uint8_t>(pixels, size));
   texture->Apply();
   return texture;
 }
@@ -59,7 +65,7 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (auto* gallery = world().services().Find<device::GallerySaver>()) {
     // The log outlives the scene; the report may come after this controller has gone.
     auto* log = world().services().Find<device::DeviceLog>();
-    gallery->SaveImageToGallery(device::GalleryImage{width, height, photo->data()}, kAlbum,
+    gallery->SaveImageToGallery(device::GalleryImage{width, height, photo->TakeData()}, kAlbum,
                                 kFileName, [log](bool success, const std::string& path) {
                                   if (log)
                                     log->Write(std::string("Media save result: ") +

@@ -24,6 +24,22 @@ Rgba32Texture::Rgba32Texture(int width, int height)
       height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
+Rgba32Texture::Rgba32Texture(int width, int height, std::span<const uint8_t> pixels)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
+  size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  size_t have = std::min(size, pixels.size());
+  pixels_.reserve(size);
+  pixels_.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(have));
+  pixels_.resize(size, 0);
+}
+
+std::vector<uint8_t> Rgba32Texture::TakeData() {
+  std::vector<uint8_t> out(pixels_.size(), 0);
+  out.swap(pixels_);
+  ++version_;
+  return out;
+}
+
 std::shared_ptr<Rgba32Texture> Rgba32Texture::FromSprite(const ui::Sprite& sprite) {
   auto texture = std::make_shared<Rgba32Texture>(sprite.width, sprite.height);
   size_t row = static_cast<size_t>(texture->width_) * 4;

@@ -19,6 +19,9 @@ class Rgba32Texture : public ui::Texture {
  public:
   // Transparent black; a size below 1 is taken as 1, as a platform texture would refuse it.
   Rgba32Texture(int width, int height);
+  // A copy of width * height pixels (4 bytes each, bottom row first) in one pass; missing
+  // bytes are transparent black.
+  Rgba32Texture(int width, int height, std::span<const uint8_t> pixels);
   // The sprite's pixels (rows from the top) turned into the texture convention.
   static std::shared_ptr<Rgba32Texture> FromSprite(const ui::Sprite& sprite);
 
@@ -42,6 +45,8 @@ class Rgba32Texture : public ui::Texture {
 
   // The edited pixels, bottom row first (what an encoder writes).
   const std::vector<uint8_t>& data() const { return pixels_; }
+  // Hands the pixels over (to an encoder) and leaves the texture transparent black.
+  std::vector<uint8_t> TakeData();
 
  private:
   bool Inside(int x, int y, int w, int h) const;
