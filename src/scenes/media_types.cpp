@@ -1,6 +1,7 @@
 #include "scenes/media_types.h"
 
 #include "media/music_player.h"
+#include "media/turning_disc.h"
 #include "platform/audio/mixer_snapshot.h"
 #include "platform/audio/source.h"
 #include "platform/ui/image.h"
@@ -45,6 +46,10 @@ void RegisterMediaTypes(Registry& r) {
       .Op("ChangeRepeat", &P::ChangeRepeat)
       .Op("OnSelectProgress", &P::OnSelectProgress)
       .Op("onChangeVolumen", &P::onChangeVolumen);
+
+  r.Component<TurningDisc>("TurningDisc")
+      .Field("source", &TurningDisc::source)
+      .Field("degreesPerSecond", &TurningDisc::degreesPerSecond);
 
   using C = MainMenuController;
   r.Component<C>("MainMenuController")

@@ -1,5 +1,5 @@
-// What the scene may name of the games shelf and the music app: the music player and the
-// shelf's and the music screen's fields and operations of the phone's controller.
+// What the scene may name of the games shelf and the music app: the music player, its turning
+// disc, and the shelf's and the music screen's fields and operations of the phone's controller.
 #pragma once
 
 #include "scenes/registry.h"

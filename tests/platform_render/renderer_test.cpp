@@ -205,6 +205,37 @@ TEST(OffscreenRenderer, SpritesAreTintedAndFilledHorizontally) {
   EXPECT_EQ(shot.At(150, 50), (Pixel{0, 0, 0, 255})) << "the unfilled half, and not squashed blue";
 }
 
+TEST(OffscreenRenderer, SpritesTurnAboutTheirPivot) {
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->width = 2;
+  sprite->height = 1;
+  sprite->pixels = {255, 255, 255, 255, 0, 0, 255, 255};  // white | blue
+  auto r = Offscreen(540, 960);
+  // The canvas square (200, 200) to (400, 400) is the window's (100, 100) to (200, 200).
+  const struct {
+    float angle;
+    Pixel top, bottom, left, right;
+  } cases[] = {
+      {0, {0, 0, 0, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 255, 255}},
+      {90, {0, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
+      {-90, {255, 255, 255, 255}, {0, 0, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    engine::World world;
+    auto& o = world.CreateRoot("disc");
+    auto& rt = Place(o, {300, 300, 200, 100});
+    rt.pivot = {0.5f, 0.5f};
+    rt.localEulerAngles = {0, 0, c.angle};
+    o.AddComponent<ui::Image>().sprite = sprite;
+    Shot shot = Capture(*r, world, "turned_" + std::to_string(static_cast<int>(c.angle)));
+    ASSERT_TRUE(shot.sprite);
+    EXPECT_EQ(shot.At(150, 105), c.top) << c.angle;
+    EXPECT_EQ(shot.At(150, 195), c.bottom) << c.angle;
+    EXPECT_EQ(shot.At(105, 150), c.left) << c.angle;
+    EXPECT_EQ(shot.At(195, 150), c.right) << c.angle;
+  }
+}
+
 TEST(OffscreenRenderer, ParticlesDrawAroundTheRectCentre) {
   engine::World world;
   auto& o = world.CreateRoot("sparkles");

@@ -245,6 +245,13 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
                std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
+  if (float z = rt.localEulerAngles.z; z != 0) {
+    // Turned about the rect's pivot, counter-clockwise on screen for a positive z, as raw
+    // images are.
+    SDL_FPoint pivot{rt.pivot.x * dst.width, rt.pivot.y * dst.height};
+    SDL_RenderCopyExF(renderer_, texture, &src, &d, -z, &pivot, SDL_FLIP_NONE);
+    return;
+  }
   SDL_RenderCopyF(renderer_, texture, &src, &d);
 }
 

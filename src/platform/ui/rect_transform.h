@@ -19,7 +19,7 @@ class RectTransform : public engine::Component {
   float alpha = 1;
   Vec2 slide;
   // Only z turns a widget (degrees, counter-clockwise on screen, about its pivot); the
-  // renderer applies it to raw images.
+  // renderer applies it to images and raw images.
   Vec3 localEulerAngles;
 
   // Where the widget lands on the canvas after its own and its ancestors' scale.
