@@ -20,8 +20,9 @@ build: deps
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/tinyphone; \
 	else mkdir -p $(SHOTS) && $(BUILD)/tinyphone --headless \
-	  --scenario assets/scenarios/tour.scn --screenshots $(SHOTS) && \
-	  echo "tour screenshots written to $(SHOTS)/"; fi
+	  --scenario assets/scenarios/tour.scn --screenshots $(SHOTS) \
+	  --trace-file $(SHOTS)/trace.txt && \
+	  echo "no display: the headless tour's screenshots and trace are in $(SHOTS)/"; fi
 
 test: build
 	ctest --preset $(PRESET)

@@ -32,7 +32,7 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
       << "$B --sim all --trace --screenshots . > trace.txt 2> err.txt &\n"
       << "PID=$!\n"
-      << "WID=$(timeout 60 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "WID=$(timeout 60 xdotool search --sync --onlyvisible --name Tinyphone | head -1)\n"
       // Retried until seen, so a slow machine (or a sanitizer build) only takes longer.
       << "for i in $(seq 40); do xdotool mousemove --window $WID 270 510 click 1; sleep 0.25;\n"
       << "  grep -q 'flag Star Pop true' trace.txt && break; done\n"
@@ -41,7 +41,11 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "kill -TERM $PID; wait $PID; echo $? > exit.txt\n"
       << "$B --sim all --fullscreen > /dev/null 2>&1 &\n"
       << "KIOSK=$!\n"
-      << "timeout 60 xdotool search --sync --name Tinyphone > /dev/null; sleep 0.3\n"
+      << "timeout 60 xdotool search --sync --onlyvisible --name Tinyphone > /dev/null; sleep 1\n"
+      // With no window manager to carry out "full screen", the window must still be as large
+      // as the display, or the phone is laid out in a size it does not have.
+      << "for W in $(xdotool search --onlyvisible --name Tinyphone); do xdotool getwindowgeometry $W; done"
+         " > kiosk_geometry.txt 2> /dev/null\n"
       << "kill -INT $KIOSK; for i in $(seq 50); do kill -0 $KIOSK 2>/dev/null || break; sleep 0.1;"
          " done\n"
       << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK;"
@@ -56,6 +60,9 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << tinyphone_test::ReadFile(dir / "trace.txt");
   EXPECT_TRUE(fs::exists(dir / "window-1.png"));
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "kiosk.txt"), "0\n") << "the kiosk stops on SIGINT";
+  std::string geometry = tinyphone_test::ReadFile(dir / "kiosk_geometry.txt");
+  EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 720x1280"), std::string::npos) << geometry;
   fs::remove_all(dir);
 }
 

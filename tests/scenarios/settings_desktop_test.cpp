@@ -35,7 +35,7 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
       << "  $B --sim net,audio,ads,battery,clock,camera,mic,gallery,url --data-dir data --trace"
          " > $1.txt 2> $1.err &\n"
       << "  PID=$!\n"
-      << "  WID=$(timeout 60 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "  WID=$(timeout 60 xdotool search --sync --onlyvisible --name Tinyphone | head -1)\n"
       << "  wait_for $1 'scene 1 loaded'; sleep 1.5\n"
       << "  xdotool mousemove --window $WID 270 560 click 1\n"  // menu
       << "  wait_for $1 'active menu true'; sleep 1.3\n"

@@ -45,7 +45,7 @@ TEST(UrlGateWindow, TheLinkOpensOnlyPastTheRightAnswer) {
       << "$B --sim net,audio,ads,battery,clock,camera,mic,gallery,permission --trace"
          " > trace.txt 2> err.txt &\n"
       << "PID=$!\n"
-      << "WID=$(timeout 60 xdotool search --sync --name Tinyphone | head -1)\n"
+      << "WID=$(timeout 60 xdotool search --sync --onlyvisible --name Tinyphone | head -1)\n"
       << "wait_count 'scene 1 loaded' 1; sleep 1.5\n"
       << "xdotool key --window $WID Left\n"
       << "wait_count 'house.interstitial.show' 1; sleep 1.2\n"

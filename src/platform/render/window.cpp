@@ -28,9 +28,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   auto w = std::make_unique<Window>(Token{});
   w->videoStarted_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int width = options.width, height = options.height;
+  SDL_Rect display;
+  if (options.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+    // Made as large as the display to begin with: without a window manager the request for
+    // full screen is never carried out, and SDL would lay the phone out in a size the window
+    // does not have, mostly outside it.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    x = display.x, y = display.y, width = display.w, height = display.h;
+  } else if (options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!w->window_) return fail("cannot open window");
   SDL_SetWindowMinimumSize(w->window_, 180, 320);
   w->sdlRenderer_ =
