@@ -113,30 +113,37 @@ void BM_TrackChangeToSound(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackChangeToSound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
-// The app headless: the home screen for as long as the track plays, against the music screen
-// with its longest track played through (three minutes of app time, a few seconds of real
-// time, decoded as it plays into the null device).
+// The app headless for three minutes of app time (a few seconds of real time) on the home
+// screen, on the music screen with nothing playing, and on the music screen with its longest
+// track playing, decoded as it plays into the null device. `above_home_MB` is the figure asked
+// of the app; `playing_MB` is what playback itself adds to the open screen.
 void BM_ResidentMemoryWithTrackPlaying(benchmark::State& state) {
-  const std::string boot = "wait 8\nexpect active home true\n";
-  const std::string music =
+  const std::string open =
       "wait 6.5\ncall MainMenuController.ShowMenu\nwait 1.1\ncall MainMenuController.ShowApps\n"
       "wait 1.1\ntap /Phone/Screen/apps/Grid/Music\nad close\nwait 1.2\n"
+      "expect active musicPlayerCore true\n";
+  const std::string play =
       "tap /Phone/Screen/panelMusicPlayer/musicPlayerCore/Track4\nwait 2\n"
       "expect playing musicPlayerCore true\nwait 178\nexpect playing musicPlayerCore true\n";
-  long homeKb = 0, musicKb = 0;
+  long homeKb = 0, idleKb = 0, playingKb = 0;
   for (auto _ : state) {
-    auto home = bench_support::SampleResident("tp_bench_home_3min.scn", boot + "wait 180\n");
-    auto playing = bench_support::SampleResident("tp_bench_music_3min.scn", music);
-    if (home.lastKb == 0 || playing.lastKb == 0) {
+    auto home = bench_support::SampleResident("tp_bench_home_3min.scn",
+                                              "wait 8\nexpect active home true\nwait 180\n");
+    auto idle = bench_support::SampleResident("tp_bench_music_idle.scn", open + "wait 180\n");
+    auto playing = bench_support::SampleResident("tp_bench_music_3min.scn", open + play);
+    if (home.lastKb == 0 || idle.lastKb == 0 || playing.lastKb == 0) {
       state.SkipWithError("tinyphone failed or ended before it could be sampled");
       return;
     }
     homeKb = std::max(homeKb, home.lastKb);
-    musicKb = std::max(musicKb, playing.lastKb);
+    idleKb = std::max(idleKb, idle.lastKb);
+    playingKb = std::max(playingKb, playing.lastKb);
   }
   state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
-  state.counters["music_rss_MB"] = static_cast<double>(musicKb) / 1024.0;
-  state.counters["above_home_MB"] = static_cast<double>(musicKb - homeKb) / 1024.0;
+  state.counters["music_idle_rss_MB"] = static_cast<double>(idleKb) / 1024.0;
+  state.counters["music_playing_rss_MB"] = static_cast<double>(playingKb) / 1024.0;
+  state.counters["above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
+  state.counters["playing_MB"] = static_cast<double>(playingKb - idleKb) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryWithTrackPlaying)->Unit(benchmark::kMillisecond)->Iterations(3);
 
