@@ -441,6 +441,14 @@ Bounds Where(const Shot& shot, const std::function<bool(Pixel)>& pred) {
   return b;
 }
 
+// A white root over the whole canvas, for what is drawn dark on it.
+engine::GameObject& WhiteCanvas(engine::World& world) {
+  auto& back = world.CreateRoot("back");
+  Place(back, {0, 0, 1080, 1920});
+  back.AddComponent<ui::Image>().color = ui::Color::White;
+  return back;
+}
+
 // A label that fits its text: long texts shrink into the box on one line, short ones grow to
 // the maximum, and a text too long even at the minimum wraps inside the box's width.
 TEST(OffscreenRenderer, FittingLabelsStayInsideTheirBox) {
@@ -486,9 +494,7 @@ TEST(OffscreenRenderer, FittingLabelsStayInsideTheirBox) {
 // White text over white: only its outline shows it, dark round every glyph.
 TEST(OffscreenRenderer, OutlinedTextReadsOverItsOwnColour) {
   engine::World world;
-  auto& back = world.CreateRoot("back");
-  Place(back, {0, 0, 1080, 1920});
-  back.AddComponent<ui::Image>().color = ui::Color::White;
+  auto& back = WhiteCanvas(world);
   auto& label = back.AddChild("label");
   Place(label, {100, 100, 800, 200});
   auto& text = label.AddComponent<ui::Text>();
@@ -511,9 +517,7 @@ TEST(OffscreenRenderer, OutlinedTextReadsOverItsOwnColour) {
 // field says so in its counter.
 TEST(OffscreenRenderer, OneLineFieldScrollsAndShowsItsLimit) {
   engine::World world;
-  auto& back = world.CreateRoot("back");
-  Place(back, {0, 0, 1080, 1920});
-  back.AddComponent<ui::Image>().color = ui::Color::White;
+  auto& back = WhiteCanvas(world);
   auto& box = back.AddChild("field");
   Place(box, {100, 400, 600, 100});  // window x 50..350, y 200..250
   auto& field = box.AddComponent<ui::InputField>();
