@@ -37,6 +37,7 @@ std::map<int, std::vector<std::string>> App::SceneFiles() {
                "scenes/phone_video.json",
                "scenes/phone_games.json",
                "scenes/phone_music.json",
+               "scenes/phone_speech.json",
            }}};
 }
 

@@ -28,6 +28,9 @@
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
 #include "platform/net/simulated_connectivity_checker.h"
+#include "platform/speech/sdl_microphone.h"
+#include "platform/speech/simulated_microphone.h"
+#include "platform/speech/speech_repeater.h"
 #include "platform/video/desktop_video_backend.h"
 #include "platform/video/simulated_video_backend.h"
 
@@ -49,6 +52,8 @@ void PlatformServices::Detach() {
   checker_.reset();
   audio_.reset();
   if (camera_) world_.RemoveTicker(camera_.get());
+  if (auto* mic = dynamic_cast<speech::SimulatedMicrophone*>(microphone_.get()))
+    world_.RemoveTicker(mic);
 }
 
 bool PlatformServices::Simulated(const std::string& kind) const {
@@ -65,6 +70,7 @@ std::string PlatformServices::Open() {
   OpenVideo();
   OpenCamera();
   OpenGallery();
+  OpenMicrophone();
   AddHandlers();
   return "";
 }
@@ -228,6 +234,17 @@ void PlatformServices::OpenVideo() {
   world_.services().Provide<video::VideoBackend>(video_.get());
 }
 
+void PlatformServices::OpenMicrophone() {
+  if (Simulated("mic")) {
+    auto mic = std::make_unique<speech::SimulatedMicrophone>();
+    world_.AddTicker(mic.get());
+    microphone_ = std::move(mic);
+  } else {
+    microphone_ = std::make_unique<speech::SdlMicrophone>();
+  }
+  world_.services().Provide<speech::Microphone>(microphone_.get());
+}
+
 std::string PlatformServices::SetCulture(const std::string& name) {
   try {
     culture_ = std::make_unique<device::Culture>(name);
@@ -310,6 +327,32 @@ void PlatformServices::AddHandlers() {
   if (Simulated("gallery")) {
     h["gallery"] = [this](const Command& c) {
       gallery_->SetFailing(c.args[0] == "fail");
+      return StepResult::Pass();
+    };
+  }
+  if (auto* mic = dynamic_cast<speech::SimulatedMicrophone*>(microphone_.get())) {
+    h["mic"] = [mic](const Command& c) {
+      std::string error;
+      auto samples = speech::SimulatedMicrophone::LoadFile(c.args[0], error);
+      if (!error.empty()) return StepResult::Break("mic: " + error);
+      mic->Play(std::move(samples));
+      return StepResult::Pass();
+    };
+    h["speech"] = [](const Command& c) {
+      auto* repeater = speech::SpeechRepeater::Instance();
+      if (!repeater) return StepResult::Break("speech: no speech repeater in this scene");
+      const std::string& what = c.args[0];
+      if (what == "begin") {
+        repeater->RaiseBeginTalking();
+      } else if (what == "end") {
+        // A short recording of a quiet room, as if the child had said something brief.
+        auto clip = std::make_shared<audio::Clip>();
+        clip->name = "recording";
+        clip->samples.assign(audio::kSampleRate / 2 * audio::kChannels, 0.0f);
+        repeater->RaiseEndTalking(std::move(clip));
+      } else {
+        repeater->RaiseEndOfPlayback();
+      }
       return StepResult::Pass();
     };
   }

@@ -30,6 +30,9 @@ class UrlOpener;
 namespace net {
 class ConnectivityChecker;
 }
+namespace speech {
+class Microphone;
+}
 namespace video {
 class VideoBackend;
 }
@@ -66,6 +69,7 @@ class PlatformServices {
   void OpenGallery();
   void OpenAds();
   void OpenVideo();
+  void OpenMicrophone();
   std::string SetCulture(const std::string& name);
   void AddHandlers();
   // Puts the grown-up gate in front of the URL opener, or takes it away.
@@ -91,6 +95,8 @@ class PlatformServices {
   std::unique_ptr<video::VideoBackend> video_;
   std::unique_ptr<capture::CameraService> camera_;
   std::unique_ptr<device::GallerySaver> gallery_;
+  // Outlives the scene objects (the speech repeater stops it when it goes).
+  std::unique_ptr<speech::Microphone> microphone_;
 };
 
 }  // namespace app

@@ -367,11 +367,9 @@ std::optional<Scenario> ReadScenario(const std::string& file, const scenes::Regi
       error = file + ":" + std::to_string(number) + ": " + reason;
       return std::nullopt;
     }
-    if (command.name == "mic") {
-      auto path = std::filesystem::path(file).parent_path() / command.args[0];
-      if (!std::filesystem::exists(command.args[0]) && std::filesystem::exists(path)) {
-        command.args[0] = path.string();
-      }
+    if (command.name == "mic" && std::filesystem::path(command.args[0]).is_relative()) {
+      // Relative to the scenario's folder, wherever the run was started from.
+      command.args[0] = (std::filesystem::path(file).parent_path() / command.args[0]).string();
     }
     scenario.commands.push_back(std::move(command));
   }

@@ -5,6 +5,7 @@
 #include "scenes/media_types.h"
 #include "scenes/platform_types.h"
 #include "scenes/shell_types.h"
+#include "scenes/speech_types.h"
 #include "scenes/video_types.h"
 
 namespace scenes {
@@ -16,6 +17,7 @@ void RegisterSceneTypes(Registry& registry) {
   RegisterCameraTypes(registry);
   RegisterVideoTypes(registry);
   RegisterMediaTypes(registry);
+  RegisterSpeechTypes(registry);
 }
 
 }  // namespace scenes

@@ -234,6 +234,10 @@ class MainMenuController : public engine::Component {
   void EndTalkingEventHandler(ClipRef clip);
   void EndAudioPlayingEventHandler();
   device::PermissionAnswer result = device::PermissionAnswer::ShouldAsk;
+  // Listening now: the status image green (or white when off) and the repeater told so.
+  void SetListening(bool listen);
+  // What a delayed PlaySpeech and the right key claim, as object states are claimed.
+  ClaimKey ListeningClaim() const { return {speechRepeaterCore, "listening"}; }
 
   // ---- video screen ----
   void VideoFinishPlay();

@@ -91,6 +91,7 @@ std::vector<SpriteJob> ControlSprites() {
       {"frame_photo.png", PhotoBadge},
       {"status_light.png", StatusLight},
       Button("btn_play.png", 200, 0x2DBE5A, PlayGlyph, 0.5f),
+      Button("btn_listen.png", 160, 0x3A8DFF, MicrophoneGlyph, 0.6f),
       Button("btn_pause.png", 200, 0xFFAA12, PauseGlyph, 0.48f),
       Button("btn_retry.png", 200, 0x3A8DFF, RetryGlyph, 0.52f),
       Button("btn_prev.png", 160, 0x5C6BFF, PreviousGlyph, 0.52f),

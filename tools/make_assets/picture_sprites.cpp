@@ -1,5 +1,6 @@
 // The larger pictures of the speech and music screens: the parrot that repeats what it hears
-// and the spinning music disc (the video pages show stills of their own videos).
+// with the halo that shows what it is doing, and the spinning music disc (the video pages show
+// stills of their own videos).
 #include <cmath>
 
 #include "glyphs.h"
@@ -69,6 +70,21 @@ Canvas Parrot() {
   return out;
 }
 
+// The speech screen's status halo behind the parrot: white, so that the scene's tint is the
+// colour a child sees (green listening, red talking, yellow playing back, white stopped).
+Canvas SpeechHalo() {
+  Canvas c(800, 800);
+  c.Fill(Circle(400, 400, 398), Radial({400, 400}, 398,
+                                       {{0, WithAlpha(kWhite, 0.35f)},
+                                        {0.8f, WithAlpha(kWhite, 0.45f)},
+                                        {0.86f, WithAlpha(kWhite, 0.45f)},
+                                        {1, WithAlpha(kWhite, 0)}}));
+  c.Fill(Ring(400, 400, 326, 34), kWhite);
+  // A soft shine on the upper left keeps it a round light rather than a flat disc.
+  c.Fill(Arc(400, 400, 290, 20, 200, 60), WithAlpha(kWhite, 0.7f));
+  return c;
+}
+
 Canvas MusicDisc() {
   Canvas c(500, 500);
   Shape disc = Circle(250, 250, 244);
@@ -98,6 +114,7 @@ Canvas MusicDisc() {
 std::vector<SpriteJob> PictureSprites() {
   return {
       {"speech_parrot.png", Parrot},
+      {"speech_halo.png", SpeechHalo},
       {"music_disc.png", MusicDisc},
   };
 }

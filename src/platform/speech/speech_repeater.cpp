@@ -1,7 +1,6 @@
 #include "platform/speech/speech_repeater.h"
 
 #include <cstdio>
-#include <functional>
 
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/source.h"
@@ -110,7 +109,7 @@ void SpeechRepeater::PlayBack(std::vector<float> recording) {
   ClipRef clip = std::move(made.clip);
   // Each recording replaces the last: the source holds the only lasting reference. Without a
   // source the playback is over at the next frame, so the screen's cycle still goes on.
-  audio::Source* source = PlaybackSource();
+  audio::Source* source = FindPlaybackSource(gameObject());
   if (source) {
     source->clip = clip;
     source->Play();
@@ -138,17 +137,13 @@ void SpeechRepeater::WatchPlayback() {
   RaiseEndOfPlayback();
 }
 
-audio::Source* SpeechRepeater::PlaybackSource() const {
-  std::function<audio::Source*(const engine::GameObject&)> find =
-      [&](const engine::GameObject& object) -> audio::Source* {
-    if (auto* source = object.GetComponent<audio::Source>()) return source;
-    for (auto& child : object.children()) {
-      if (!child->activeSelf()) continue;
-      if (auto* source = find(*child)) return source;
-    }
-    return nullptr;
-  };
-  return find(gameObject());
+audio::Source* FindPlaybackSource(const engine::GameObject& object) {
+  if (auto* source = object.GetComponent<audio::Source>()) return source;
+  for (auto& child : object.children()) {
+    if (!child->activeSelf()) continue;
+    if (auto* source = FindPlaybackSource(*child)) return source;
+  }
+  return nullptr;
 }
 
 void SpeechRepeater::RaiseBeginTalking() {

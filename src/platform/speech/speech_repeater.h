@@ -33,6 +33,10 @@ namespace speech {
 
 class Microphone;
 
+// Where a speech repeater's recordings play: the first audio source in `object` or its active
+// children (depth first).
+audio::Source* FindPlaybackSource(const engine::GameObject& object);
+
 class SpeechRepeater final : public engine::Component {
  public:
   using ClipRef = std::shared_ptr<const audio::Clip>;
@@ -62,9 +66,6 @@ class SpeechRepeater final : public engine::Component {
   void RaiseBeginTalking();
   void RaiseEndTalking(const ClipRef& clip);
   void RaiseEndOfPlayback();
-
-  // The source recordings play through: the first in this object or its active children.
-  audio::Source* PlaybackSource() const;
 
  protected:
   void OnCreate() override;
