@@ -19,9 +19,7 @@
 namespace {
 
 using speech::SpeechRepeater;
-using speech_test::Concat;
 using speech_test::LoadFixture;
-using speech_test::Silence;
 
 // What a screen would be: a component whose member handlers are subscribed.
 struct Screen : engine::Component {
