@@ -94,6 +94,9 @@ std::vector<BadCase> BadCases() {
   auto badRate = good;
   std::fill(badRate.begin() + 24, badRate.begin() + 28, 0);  // sample rate 0
   cases.push_back({"zero_rate", badRate, "not a valid WAV"});
+  cases.push_back({"one_hertz", audio_test::WavBytes(Pcm::S16, 1, 1, 2), "sample rate 1 out of"});
+  cases.push_back(
+      {"too_fast", audio_test::WavBytes(Pcm::S16, 1, 1'000'000, 2), "sample rate 1000000 out of"});
   return cases;
 }
 

@@ -82,6 +82,12 @@ std::string Convert(const void* data, size_t bytes, SDL_AudioFormat format, int 
   return {};
 }
 
+std::string RateProblem(int rate) {
+  if (rate >= kMinSampleRate && rate <= kMaxSampleRate) return {};
+  return "sample rate " + std::to_string(rate) + " out of " + std::to_string(kMinSampleRate) +
+         ".." + std::to_string(kMaxSampleRate);
+}
+
 ClipResult Failure(std::string where, const std::string& reason) {
   return ClipResult{nullptr, std::move(where) + ": " + reason};
 }
@@ -115,6 +121,7 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
                    std::to_string(wavFormat.channels) + " channels, expected mono or stereo");
   }
   if (rawBytes == 0) return Failure(where, "WAV file holds no samples");
+  if (auto problem = RateProblem(wavFormat.freq); !problem.empty()) return Failure(where, problem);
 
   auto clip = std::make_shared<Clip>();
   clip->name = name.empty() ? path.stem().string() : std::move(name);
@@ -158,9 +165,7 @@ ClipResult LoadClip(const std::filesystem::path& path, std::string name) {
 ClipResult MakeClip(std::string name, std::span<const float> interleaved, int sampleRate,
                     int channels) {
   const std::string where = "clip " + name;
-  if (sampleRate < 1000 || sampleRate > 384000) {
-    return Failure(where, "sample rate " + std::to_string(sampleRate) + " out of 1000..384000");
-  }
+  if (auto problem = RateProblem(sampleRate); !problem.empty()) return Failure(where, problem);
   if (channels < 1 || channels > 8) {
     return Failure(where, std::to_string(channels) + " channels, expected 1 to 8");
   }

@@ -5,6 +5,10 @@
 namespace audio {
 
 inline constexpr int kSampleRate = 48000;
+// The sample rates a sound may come in: what audio devices play. Outside them a conversion to
+// kSampleRate would only make silence or runaway memory (1 Hz becomes 48000 times larger).
+inline constexpr int kMinSampleRate = 1000;
+inline constexpr int kMaxSampleRate = 384000;
 inline constexpr int kChannels = 2;
 
 // Frames (one sample per channel) in `seconds`, rounded to the nearest frame; negative and
