@@ -160,7 +160,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("aspectMode", &ui::AspectRatioFitter::aspectMode)
       .Field("aspectRatio", &ui::AspectRatioFitter::initialRatio);
   r.Component<ui::Text>("Text")
-      .Field("text", &ui::Text::text)
+      .Field("text", &ui::Text::text, MaxLength(ui::Text::kMaxLength))
       .Field("fontSize", &ui::Text::fontSize)
       .Field("color", &ui::Text::color)
       .Field("alignment", &ui::Text::alignment)
@@ -171,7 +171,7 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("outlineColor", &ui::Text::outlineColor)
       .Op("SetText", &ui::Text::SetText);
   r.Component<ui::ScrollingTitle>("ScrollingTitle")
-      .Field("text", &ui::ScrollingTitle::text)
+      .Field("text", &ui::ScrollingTitle::text, MaxLength(ui::Text::kMaxLength))
       .Field("fontSize", &ui::ScrollingTitle::fontSize)
       .Field("color", &ui::ScrollingTitle::color)
       .Field("bold", &ui::ScrollingTitle::bold)
@@ -209,7 +209,7 @@ void RegisterPlatformTypes(Registry& r) {
   r.Component<ui::ParticleEffect>("ParticleEffect")
       .Field("startSize", &ui::ParticleEffect::startSize)
       .Field("startColor", &ui::ParticleEffect::startColor)
-      .Field("rate", &ui::ParticleEffect::rate)
+      .Field("rate", &ui::ParticleEffect::rate, Within(0, ui::ParticleEffect::kMaxRate))
       .Field("lifetime", &ui::ParticleEffect::lifetime)
       .Field("speed", &ui::ParticleEffect::speed)
       .Field("playOnStart", &ui::ParticleEffect::playOnStart)

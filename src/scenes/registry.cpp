@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/engine/world.h"
 
@@ -117,6 +118,34 @@ ValueType& Registry::Add(std::type_index type, ValueType value) {
   auto& slot = values_[type];
   slot = std::make_unique<ValueType>(std::move(value));
   return *slot;
+}
+
+std::function<Check(const Json&)> Within(double min, double max) {
+  return [min, max](const Json& v) -> Check {
+    double x = v.get<double>();
+    if (x >= min && x <= max) return std::nullopt;
+    std::ostringstream range;
+    range << "expected a number from " << min << " to " << max;
+    return Fail(range.str());
+  };
+}
+
+std::function<Check(const Json&)> MaxLength(size_t bytes) {
+  return [bytes](const Json& v) -> Check {
+    if (v.get_ref<const std::string&>().size() <= bytes) return std::nullopt;
+    return Fail("a text longer than " + std::to_string(bytes) + " bytes");
+  };
+}
+
+const ValueType& Registry::Limited(const ValueType& type, std::function<Check(const Json&)> limit) {
+  auto limited = std::make_unique<ValueType>(type);
+  limited->check = [base = type.check, limit = std::move(limit)](const Json& v,
+                                                                 PrepareContext& ctx) -> Check {
+    if (auto problem = base(v, ctx)) return problem;
+    return limit(v);
+  };
+  limited_.push_back(std::move(limited));
+  return *limited_.back();
 }
 
 void Registry::Value(std::type_index type, ValueType value) {

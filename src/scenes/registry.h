@@ -82,6 +82,16 @@ class Registry {
                     }};
       return *this;
     }
+    // A field whose scene value must also pass `limit` (see AtMost, MaxLength): values that
+    // would make the app run away (a million particles a second, a book in a label) are
+    // refused when the scene is read.
+    template <class M, class C>
+    ComponentBuilder& Field(std::string name, M C::*member,
+                            std::function<Check(const Json&)> limit) {
+      Field(name, member);
+      type_.fields[name].type = &registry_.Limited(registry_.TypeOf<M>(), std::move(limit));
+      return *this;
+    }
     // State a check may read but the scene may not set.
     template <class M, class C>
     ComponentBuilder& Probe(std::string name, M C::*member) {
@@ -288,6 +298,7 @@ class Registry {
 
   const ValueType* Find(std::type_index type) const;
   ValueType& Add(std::type_index type, ValueType value);
+  const ValueType& Limited(const ValueType& type, std::function<Check(const Json&)> limit);
   ValueType& AddRecord(std::type_index type, std::string name, std::function<std::any()> make);
   void AddRecordField(ValueType& record, std::string name, const ValueType& type,
                       std::function<void(std::any&, std::any&)> set);
@@ -306,6 +317,7 @@ class Registry {
                                    std::function<bool(const engine::Component&)> isInstance);
 
   std::map<std::type_index, std::unique_ptr<ValueType>> values_;
+  std::vector<std::unique_ptr<ValueType>> limited_;
   std::map<std::string, ComponentType, std::less<>> components_;
   std::map<std::type_index, ComponentType*> componentByType_;
   struct RecordFields;

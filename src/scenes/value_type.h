@@ -40,6 +40,11 @@ inline Check Below(const std::string& step, Check inner) {
   return inner;
 }
 
+// Limits a field may add to its type's own check: a number from min to max; a text of at
+// most `bytes` bytes.
+std::function<Check(const Json&)> Within(double min, double max);
+std::function<Check(const Json&)> MaxLength(size_t bytes);
+
 // Worker thread: what the file declares, for checking references, and the assets it needs.
 struct PrepareContext {
   const Registry& registry;

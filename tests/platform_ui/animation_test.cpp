@@ -287,5 +287,22 @@ TEST(Particles, DeterministicPerSeedAndFadeAfterStop) {
   EXPECT_TRUE(Emitted(0, "stars", 40, true).empty()) << "all gone a lifetime after the stop";
 }
 
+TEST(Particles, HugeRatesAndTimeScalesStayWithinTheCap) {
+  struct Case {
+    float rate;
+    double timeScale;
+  };
+  for (auto c : {Case{1e9f, 1}, Case{20, 1e12}, Case{20, 1e308}, Case{3e38f, 1e308}}) {
+    engine::World world{TenthClock()};
+    auto& fx = world.CreateRoot("fx").AddComponent<ParticleEffect>();
+    fx.rate = c.rate;
+    fx.lifetime = 1e30f;
+    world.SetTimeScale(c.timeScale);
+    for (int i = 0; i < 5; ++i) world.Frame();
+    EXPECT_LE(fx.particles().size(), ParticleEffect::kMaxParticles)
+        << c.rate << " x " << c.timeScale;
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -60,9 +60,9 @@ class ScenesTest : public ::testing::Test {
       return std::make_shared<const Note>(Note{text});
     });
     registry_.Component<Probe>("Probe")
-        .Field("speed", &Probe::speed)
+        .Field("speed", &Probe::speed, scenes::Within(-100, 100))
         .Field("count", &Probe::count)
-        .Field("label", &Probe::label)
+        .Field("label", &Probe::label, scenes::MaxLength(8))
         .Field("steps", &Probe::steps)
         .Field("partner", &Probe::partner)
         .Field("target", &Probe::target)
@@ -179,6 +179,10 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
       {"nested survive",
        R"({"objects": [{"name": "A", "children": [{"name": "B", "survive": true}]}]})",
        "/objects/0/children/0/survive: only a root object can survive"},
+      {"beyond a limit", object(R"(, "speed": 1e9)"),
+       c + "/speed: expected a number from -100 to 100"},
+      {"text too long", object(R"(, "label": "123456789")"),
+       c + "/label: a text longer than 8 bytes"},
   };
   cases[8] = {
       "reference without component",

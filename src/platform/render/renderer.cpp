@@ -420,6 +420,15 @@ void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
                           ui::Vec2 scale, float alpha, const engine::GameObject& who,
                           const ui::CanvasView& view, const StringExtras& extras) {
   if (text.empty()) return;
+  // Wrapping costs more than the text's length: a label set longer at run time shows its
+  // start, cut between characters.
+  if (text.size() > ui::Text::kMaxLength) {
+    size_t end = ui::Text::kMaxLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    DrawString(text.substr(0, end), fontSize, bold, textColor, column, middle, dst, scale, alpha,
+               who, view, extras);
+    return;
+  }
   SDL_Color color = ToSdl(textColor, alpha);
   if (color.a == 0) return;
   if (scale.x <= 0 || scale.y <= 0) return;

@@ -75,6 +75,10 @@ void ParticleEffect::Tick(const engine::Time& time) {
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   if (emitting_) {
     pending_ += static_cast<double>(rate) * time.deltaTime;
+    // What does not fit is dropped, not owed: a huge rate or time scale fills the effect once
+    // and no more.
+    double room = static_cast<double>(kMaxParticles - particles_.size());
+    if (!(pending_ <= room)) pending_ = room;
     for (; pending_ >= 1; pending_ -= 1) Emit();
   }
   if (!emitting_ && particles_.empty()) ticking_.Stop();

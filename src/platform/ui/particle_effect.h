@@ -27,6 +27,11 @@ struct Particle {
 
 class ParticleEffect : public engine::Component, public engine::Ticker {
  public:
+  // Bounds on the effect's cost whatever the rate and the time scale: the dots alive at once,
+  // and the highest rate a scene may set.
+  static constexpr size_t kMaxParticles = 1000;
+  static constexpr float kMaxRate = 1000;
+
   float startSize = 24;
   Color startColor = Color::White;
   float rate = 20;          // particles per second

@@ -2,6 +2,7 @@
 // headless runs show what the child would read on screen.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -14,6 +15,10 @@ enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right };
 
 class Text : public engine::Component {
  public:
+  // The most a label shows, in bytes: laying out text costs more than its length, so a longer
+  // one is refused in a scene and cut where it is drawn.
+  static constexpr size_t kMaxLength = 4096;
+
   std::string text;
   float fontSize = 40;  // canvas units
   Color color = Color::Black;
