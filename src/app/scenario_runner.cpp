@@ -52,7 +52,8 @@ int ScenarioRunner::Run(const Scenario& scenario) {
   for (const Command& command : scenario.commands) {
     StepResult result = RunCommand(command);
     if (result.kind == StepResult::Ok) continue;
-    std::cerr << "tinyphone: " << engine::Printable(scenario.file + ":" + std::to_string(command.line) + ": " +
+    std::cerr << "tinyphone: "
+              << engine::Printable(scenario.file + ":" + std::to_string(command.line) + ": " +
                                    result.message)
               << "\n";
     return result.kind == StepResult::Failed ? 1 : 2;
