@@ -3,6 +3,7 @@
 #include "app/scenario.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,10 @@ TEST(SplitWords, QuotesCommentsAndEscapes) {
 TEST(ReadScenario, BadLinesNameFileLineAndReason) {
   scenes::Registry registry;
   registry.Component<Lamp>("Lamp").Op("Switch", &Lamp::Switch);
-  auto file = (std::filesystem::temp_directory_path() / "tp_scenario_test.scn").string();
+  // One file per process: several checkouts may run this suite at once.
+  auto file = (std::filesystem::temp_directory_path() /
+               ("tp_scenario_test_" + std::to_string(::getpid()) + ".scn"))
+                  .string();
   struct Case {
     std::string line;
     std::string reason;  // empty: reads
