@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/world.h"
 
@@ -66,7 +68,11 @@ Registry::Registry() {
                      }});
   Add(typeid(int), {"whole number",
                     [](const Json& v, PrepareContext&) {
-                      return v.is_number_integer() ? Check{} : Fail("expected a whole number");
+                      if (!v.is_number_integer()) return Fail("expected a whole number");
+                      bool fits = v.is_number_unsigned()
+                                      ? std::in_range<int>(v.get<unsigned long long>())
+                                      : std::in_range<int>(v.get<long long>());
+                      return fits ? Check{} : Fail("whole number out of range");
                     },
                     [](const Json& v, BuildContext&) { return std::any(v.get<int>()); },
                     [](std::string_view t, const RuntimeContext&,
@@ -83,7 +89,13 @@ Registry::Registry() {
     using N = decltype(zero);
     return ValueType{"number",
                      [](const Json& v, PrepareContext&) {
-                       return v.is_number() ? Check{} : Fail("expected a number");
+                       if (!v.is_number()) return Fail("expected a number");
+                       // Converting a double the type cannot hold is undefined, not infinity.
+                       double x = v.get<double>();
+                       if (std::abs(x) > std::numeric_limits<N>::max()) {
+                         return Fail("number out of range");
+                       }
+                       return Check{};
                      },
                      [](const Json& v, BuildContext&) { return std::any(v.get<N>()); },
                      [](std::string_view t, const RuntimeContext&,

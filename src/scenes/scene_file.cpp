@@ -40,6 +40,9 @@ class Checker {
  public:
   Checker(const std::string& file, PrepareContext& ctx) : file_(file), ctx_(ctx) {}
 
+  // Deeper than any screen needs, and shallow enough for the walks' recursion.
+  static constexpr int kMaxDepth = 64;
+
   [[noreturn]] void Throw(const std::string& where, const std::string& what) const {
     throw SceneError(file_ + ": " + (where.empty() ? "/" : where) + ": " + what);
   }
@@ -90,7 +93,15 @@ class Checker {
         }
       }
       ++count;
-      if (o.contains("children")) Collect(o["children"], at + "/children", path, false, count);
+      if (o.contains("children")) {
+        // Every later walk recurses along the same tree: bounded here, before any of them.
+        if (++depth_ > kMaxDepth) {
+          Throw(at + "/children",
+                "objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        }
+        Collect(o["children"], at + "/children", path, false, count);
+        --depth_;
+      }
     }
   }
 
@@ -158,6 +169,7 @@ class Checker {
 
   const std::string& file_;
   PrepareContext& ctx_;
+  int depth_ = 0;  // levels of children below the roots Collect is in
 };
 
 // One file of a scene, parsed and checked.
@@ -245,6 +257,46 @@ class PreparedFiles : public engine::PreparedScene {
   std::vector<ParsedFile> files_;
 };
 
+// Where the parser is, as a JSON pointer: the library's own errors carry no place.
+class PathTracker {
+ public:
+  void Event(Json::parse_event_t event, const Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        levels_.push_back({event == Json::parse_event_t::array_start, 0, {}});
+        break;
+      case Json::parse_event_t::key:
+        levels_.back().key = parsed.get<std::string>();
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        levels_.pop_back();
+        Next();
+        break;
+      case Json::parse_event_t::value:
+        Next();
+        break;
+    }
+  }
+  std::string Pointer() const {
+    std::string out;
+    for (const Level& l : levels_) out += "/" + (l.array ? std::to_string(l.index) : Escape(l.key));
+    return out.empty() ? "/" : out;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    size_t index;
+    std::string key;
+  };
+  void Next() {
+    if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+  }
+  std::vector<Level> levels_;
+};
+
 ParsedFile Parse(const std::filesystem::path& root, const std::string& relPath) {
   std::string file = (root / relPath).string();
   std::ifstream in(file, std::ios::binary);
@@ -253,8 +305,15 @@ ParsedFile Parse(const std::filesystem::path& root, const std::string& relPath) 
   buffer << in.rdbuf();
   std::string text = buffer.str();
   Json doc;
+  PathTracker where;
   try {
-    doc = Json::parse(text);
+    doc = Json::parse(text, [&where](int, Json::parse_event_t event, Json& parsed) {
+      where.Event(event, parsed);
+      return true;
+    });
+  } catch (const Json::out_of_range& e) {
+    // A number the library cannot hold (1e400): named at its field, as every other problem.
+    throw SceneError(file + ": " + where.Pointer() + ": number out of range");
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
     auto colon = what.find("error:");

@@ -139,6 +139,19 @@ TEST_F(ScenesTest, BuildsTreeFieldsReferencesAndBindings) {
   EXPECT_EQ(probe->calls.back(), "Add 7");
 }
 
+// A scene of `depth` objects each the only child of the one before; with `error`, the error
+// its deepest level gives.
+std::string Nested(int depth, bool error = false) {
+  std::string open, close, where = "/objects/0";
+  for (int i = 0; i < depth; ++i) {
+    open += R"({"name": "n", "children": [)";
+    close += "]}";
+    if (i + 1 < depth) where += "/children/0";
+  }
+  if (error) return where + "/children: objects nested more than 64 levels deep";
+  return R"({"objects": [)" + open + close + "]}";
+}
+
 TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
   struct Case {
     const char* name;
@@ -183,6 +196,12 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
        c + "/speed: expected a number from -100 to 100"},
       {"text too long", object(R"(, "label": "123456789")"),
        c + "/label: a text longer than 8 bytes"},
+      {"number beyond JSON", object(R"(, "speed": 1e400)"), c + "/speed: number out of range"},
+      {"number beyond float", object(R"(, "speed": 1e39)"), c + "/speed: number out of range"},
+      {"number beyond int", object(R"(, "count": 3000000000)"),
+       c + "/count: whole number out of range"},
+      {"nested at the limit", Nested(64), ""},
+      {"nested too deep", Nested(65), Nested(65, true)},
   };
   cases[8] = {
       "reference without component",
