@@ -31,6 +31,13 @@ std::mutex& SdlAudioLock() {
   return lock;
 }
 
+// SDL keeps its error text per thread and frees it only for threads it made itself: the scene
+// loader's threads give theirs back when they end, or the leak checker fails the run.
+struct SdlThreadState {
+  ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+thread_local SdlThreadState sdlThreadState;
+
 std::string SdlReason(const char* what) {
   return std::string(what) + " (" + SDL_GetError() + ")";
 }
@@ -156,6 +163,7 @@ ClipResult LoadClip(const std::filesystem::path& path, std::string name) {
   try {
     if (IsOgg(path)) return OpenStreamed(path, std::move(name));
     std::lock_guard lock(SdlAudioLock());
+    (void)&sdlThreadState;  // made on this thread, so it ends with it
     return Decode(path, std::move(name));
   } catch (const std::exception& e) {  // allocation failure on a huge file, path conversion
     return Failure(path.string(), e.what());

@@ -18,6 +18,13 @@ void InitDecoders() {
   std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
+// SDL keeps its error text per thread and frees it only for threads it made itself: the scene
+// loader's threads give theirs back when they end, or the leak checker fails the run.
+struct SdlThreadState {
+  ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+thread_local SdlThreadState sdlThreadState;
+
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -67,6 +74,7 @@ SpriteLoad LoadSprite(std::string_view path) {
   std::string file(path);
   if (std::filesystem::path(file).extension() == ".png") return LoadPng(file);
   InitDecoders();
+  (void)&sdlThreadState;  // made on this thread, so it ends with it
   Surface loaded(IMG_Load(file.c_str()));
   if (!loaded) return {nullptr, "cannot load sprite " + file + ": " + SDL_GetError()};
   Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
