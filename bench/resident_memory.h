@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace bench_support {
 

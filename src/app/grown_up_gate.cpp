@@ -87,7 +87,8 @@ void GrownUpGate::Build(const std::string& question) {
   // 1 2 3 / 4 5 6 / 7 8 9 / 0, as on a phone's keypad.
   for (int digit = 0; digit <= 9; ++digit) {
     int index = digit == 0 ? 10 : digit - 1;
-    ui::Vec2 at{(index % 3 - 1) * 280.0f, -120.0f + (index / 3) * 180.0f};
+    int row = index / 3, column = index % 3;
+    ui::Vec2 at{(column - 1) * 280.0f, -120.0f + row * 180.0f};
     std::string caption(1, static_cast<char>('0' + digit));
     ui::AddPressable(card, "Key" + caption, {{0.5f, 0.5f}, at, {240, 150}}, kKey, caption,
                      {75, ui::Color::White}, [this, digit] { Press(digit); });

@@ -25,7 +25,8 @@ class Text;
 }  // namespace ui
 namespace scenes {
 class Registry;
-void RegisterMediaTypes(Registry& r);
+// Declared again here for the friend declaration below.
+void RegisterMediaTypes(Registry& r);  // NOLINT(readability-redundant-declaration)
 }  // namespace scenes
 
 class MusicPlayer : public engine::Component {

@@ -55,8 +55,9 @@ TEST(SecureKeyStoreTest, KeyLivesInAPrivateFileAndIsReusedOnReopen) {
 TEST(SecureKeyStoreTest, ProtectRoundTripsWithAFreshNonceEachTime) {
   TempDir dir;
   SecureKeyStore store(dir.path() / "keys");
-  for (const std::string& plain : {std::string(), std::string("1234"), std::string("pässwörd 🦊"),
-                            std::string("nul\0byte", 8), std::string(1000, 'p')}) {
+  for (const std::string& plain :
+       {std::string(), std::string("1234"), std::string("pässwörd 🦊"),
+        std::string("nul\0byte", 8), std::string(1000, 'p')}) {
     std::string a = store.Protect(plain);
     std::string b = store.Protect(plain);
     EXPECT_TRUE(a.starts_with("enc:v1:")) << a;

@@ -85,6 +85,7 @@ TEST_F(HeadlessRun, ExitCodesForFailedChecksAndUnrunnableCommands) {
 TEST_F(HeadlessRun, ErrorsEscapeControlBytesAndCutLongArguments) {
   const std::string cases[] = {
       "jump\x1b[2J\n",
+      // NOLINTNEXTLINE(bugprone-string-constructor): a ten-megabyte argument on purpose
       "expect text /Boot/Title \"" + std::string(10'000'000, 'x') + "\"\n",
   };
   for (const auto& scenario : cases) {

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
 
   std::vector<Task> tasks;
   using namespace tinyphone::assets;
-  for (auto group : {ShellSprites, IconSprites, HouseAdSprites, ControlSprites, CameraSprites, PictureSprites,
-                     GameCoverSprites}) {
+  for (auto group : {ShellSprites, IconSprites, HouseAdSprites, ControlSprites, CameraSprites,
+                     PictureSprites, GameCoverSprites}) {
     for (SpriteJob& job : group()) {
       if (!Wanted(job.file, words)) continue;
       fs::path path = sprites / job.file;

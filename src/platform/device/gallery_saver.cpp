@@ -49,7 +49,7 @@ std::vector<uint8_t> EncodePng(const GalleryImage& image, std::string& error) {
     return out;
   }
   out.assign(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + size);
-  std::free(buffer);
+  std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc): spng allocates it with malloc
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/device/free_path.h"
 
@@ -74,8 +75,7 @@ StmtPtr Prepare(sqlite3* db, const char* sql) {
   int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
   if (rc != SQLITE_OK) {
     OpenError e = ErrorOf(db, rc);
-    if ((rc & 0xff) == SQLITE_ERROR) e.corrupt = true;
-    throw e;
+    throw OpenError{e.corrupt || (rc & 0xff) == SQLITE_ERROR, std::move(e.message)};
   }
   return StmtPtr(raw);
 }

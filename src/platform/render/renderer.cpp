@@ -556,8 +556,10 @@ void Renderer::DrawInputField(const ui::InputField& field, const ui::RectTransfo
                full ? ui::Color{0.85f, 0.3f, 0.15f, 1} : field.placeholderColor, 2, true, inner,
                scale, alpha, field.gameObject(), view, {0, {}, true});
     int counterPixels = std::max(1, static_cast<int>(std::lround(counterSize * view.scale())));
-    if (TextTexture* c = TextureFor(counter, counterPixels, full, 0, 2, field.gameObject()))
-      inner.width -= (c->width + counterPixels / 2) * scale.x;
+    if (TextTexture* c = TextureFor(counter, counterPixels, full, 0, 2, field.gameObject())) {
+      int reserved = c->width + counterPixels / 2;  // whole pixels
+      inner.width -= reserved * scale.x;
+    }
   }
   if (field.focused()) shown += "|";  // the caret sits after the last character typed
   // One line: a text longer than the box scrolls so its end (where typing goes on) shows.

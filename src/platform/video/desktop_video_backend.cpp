@@ -216,8 +216,11 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
 class Reader {
  public:
   Reader(std::shared_ptr<Core> core, std::string url, Quality quality,
-         const DesktopVideoBackend::Settings& settings)
-      : core_(std::move(core)), url_(std::move(url)), quality_(quality), settings_(settings) {}
+         DesktopVideoBackend::Settings settings)
+      : core_(std::move(core)),
+        url_(std::move(url)),
+        quality_(quality),
+        settings_(std::move(settings)) {}
 
   void Run() {
     std::string why;
