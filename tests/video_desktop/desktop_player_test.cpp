@@ -198,10 +198,14 @@ TEST(DesktopVideo, PlaysToTheEndWithPictureAndSoundTogether) {
   auto beeps = rig.card.Beeps();
   ASSERT_EQ(flashes.size(), 3u);
   ASSERT_EQ(beeps.size(), 3u);
+  // Measured on the wall clock: under the thread sanitizer's many-fold slowdown the decoder
+  // lags the sound card by more than a frame, which says nothing of the player's timing.
+#if !defined(__SANITIZE_THREAD__)
   for (size_t i = 0; i < 3; ++i) {
     double apart = std::chrono::duration<double>(flashes[i] - beeps[i]).count();
     EXPECT_LT(std::abs(apart), 0.040) << "flash and beep " << i << " apart by " << apart << " s";
   }
+#endif
   session.reset();
   EXPECT_TRUE(DesktopVideoBackend::WaitForWorkers(2));
 }
