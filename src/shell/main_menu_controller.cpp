@@ -61,20 +61,8 @@ void MainMenuController::BindKeysToExit() {
 
 // ---- latest intent wins ----
 
-uint64_t MainMenuController::Claim(const ClaimKey& key) {
-  uint64_t ticket = nextTicket_++;
-  claims_[key] = ticket;
-  return ticket;
-}
-
-bool MainMenuController::StillClaimed(const ClaimKey& key, uint64_t ticket) const {
-  auto it = claims_.find(key);
-  return it != claims_.end() && it->second == ticket;
-}
-
 void MainMenuController::SetObjectActive(engine::GameObject* obj, bool active) {
   if (!obj) return;
-  Claim(ActiveClaim(obj));
   if (active) SetScreenTouchable(obj, true);
   obj->SetActive(active);
 }
@@ -114,7 +102,6 @@ void MainMenuController::SetScreenTouchable(engine::GameObject* screen, bool tou
 
 void MainMenuController::SetFlag(ui::Animator* animator, const std::string& flag, bool value) {
   if (!animator) return;
-  Claim(FlagClaim(animator, flag));
   animator->SetBool(flag, value);
 }
 

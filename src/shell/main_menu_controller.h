@@ -47,12 +47,12 @@ class MusicPlayer;
 // - The key convention: an operation that binds the keys first clears both lists (ClearKeys)
 //   and then adds its own listeners (AddKey); one that leaves a screen clears them and adds
 //   none, so the keys do nothing until the next screen binds them.
-// - Latest intent wins: screens change an object's active state and an animation flag only
-//   through SetObjectActive, SetFlag, IenumActivObj and IenumAnimatorPanel. A delayed step
-//   applies only if nothing has claimed the same object (or the same flag of the same state
-//   machine) since it was started, so presses faster than a transition leave the screens in
-//   the state of the last operation. A screen that is leaving is made untouchable
-//   (SetScreenTouchable) until it is shown again, so its fading buttons start nothing.
+// - Latest intent wins (engine/claim.h): every change of an object's active state or of an
+//   animation flag claims it, whoever makes it; a delayed step (IenumActivObj,
+//   IenumAnimatorPanel) applies only if nothing has claimed the same object (or the same flag
+//   of the same state machine) since it was started, so presses faster than a transition
+//   leave the screens in the state of the last operation. A screen that is leaving is made
+//   untouchable (SetScreenTouchable) until it is shown again, so its fading buttons start nothing.
 class MainMenuController : public engine::Component {
  public:
   using ClipRef = std::shared_ptr<const audio::Clip>;
@@ -191,23 +191,15 @@ class MainMenuController : public engine::Component {
   // Both keys run the same operation (home screen, exit dialog closed).
   void BindKeysToExit();
 
-  // ---- latest intent wins ----
-  // Sets an object's own active flag now and drops the delayed steps pending on it.
+  // ---- latest intent wins (the claims themselves live in the engine: engine/claim.h) ----
+  // Sets an object's own active flag now (a claim), making a screen shown touchable again.
   void SetObjectActive(engine::GameObject* obj, bool active);
-  // Sets an animation flag now and drops the delayed steps pending on that flag.
+  // Sets an animation flag now (a claim); nothing when there is no animator.
   void SetFlag(ui::Animator* animator, const std::string& flag, bool value);
-  using ClaimKey = std::pair<const void*, std::string>;  // (object or state machine, flag)
-  static ClaimKey ActiveClaim(const engine::GameObject* obj) { return {obj, std::string()}; }
-  static ClaimKey FlagClaim(const ui::Animator* animator, const std::string& flag) {
-    return {animator, flag};
-  }
   // A screen on its way out takes no touches (its buttons and raycast images are switched off
   // until it is shown again), so a tap on a fading screen cannot start a second navigation
   // that the keys and the screen shown disagree on.
   void SetScreenTouchable(engine::GameObject* screen, bool touchable);
-  // Marks the thing as changed by a new intent; returns the ticket a delayed step keeps.
-  uint64_t Claim(const ClaimKey& key);
-  bool StillClaimed(const ClaimKey& key, uint64_t ticket) const;
 
   // ---- sounds (nothing when the scene has no sound manager) ----
   static void Click();
@@ -247,11 +239,9 @@ class MainMenuController : public engine::Component {
   void LeaveVideoScreen(bool toChooser);
 
   static inline engine::Handle<MainMenuController> instance_;
-  std::map<ClaimKey, uint64_t> claims_;
   struct SwitchedOff {
     std::vector<engine::Handle<ui::Button>> buttons;
     std::vector<engine::Handle<ui::Image>> images;
   };
   std::map<const engine::GameObject*, SwitchedOff> untouchable_;
-  uint64_t nextTicket_ = 1;
 };

@@ -97,13 +97,12 @@ void MainMenuController::SetAnimatorPanel(ui::Animator* currentAnimator, ui::Ani
 
 engine::Routine MainMenuController::IenumActivObj(bool activ, float time, engine::GameObject* obj) {
   if (!obj) co_return;
-  engine::Handle<engine::GameObject> target(obj);
-  ClaimKey key = ActiveClaim(obj);
-  uint64_t ticket = Claim(key);
+  // The ticket holds only while the object lives, so the raw pointer is safe behind it.
+  engine::ClaimTicket ticket = obj->ClaimActive();
   co_await engine::Seconds(time);
-  if (!target || !StillClaimed(key, ticket)) co_return;
-  if (activ) SetScreenTouchable(target.Get(), true);
-  target->SetActive(activ);
+  if (!ticket.Holds()) co_return;
+  if (activ) SetScreenTouchable(obj, true);
+  obj->SetActive(activ);
 }
 
 engine::Routine MainMenuController::IenumAnimatorPanel(ui::Animator* currentAnimator,
@@ -115,9 +114,8 @@ engine::Routine MainMenuController::IenumAnimatorPanel(ui::Animator* currentAnim
   if (nextAnimator) SetObjectActive(&nextAnimator->gameObject(), true);
   SetFlag(nextAnimator, nextTags, true);
   if (!currentAnimator) co_return;
-  engine::Handle<engine::GameObject> outgoing(&currentAnimator->gameObject());
-  ClaimKey key = ActiveClaim(outgoing.Get());
-  uint64_t ticket = Claim(key);
+  engine::GameObject* outgoing = &currentAnimator->gameObject();
+  engine::ClaimTicket ticket = outgoing->ClaimActive();
   co_await engine::Seconds(duration);
-  if (outgoing && StillClaimed(key, ticket)) outgoing->SetActive(false);
+  if (ticket.Holds()) outgoing->SetActive(false);
 }

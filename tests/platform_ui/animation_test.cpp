@@ -200,6 +200,17 @@ struct PanelWorld {
   PanelAnimator& anim = panel.AddComponent<PanelAnimator>();
 };
 
+TEST(FlagTweens, EverySetClaimsItsFlagOnly) {
+  AnimWorld w;
+  engine::ClaimTicket in = w.animator.ClaimFlag("MenuIn");
+  engine::ClaimTicket out = w.animator.ClaimFlag("MenuOut");
+  w.animator.SetBool("MenuIn", w.animator.GetBool("MenuIn"));
+  EXPECT_FALSE(in.Holds()) << "a set claims the flag even when the value stays";
+  EXPECT_TRUE(out.Holds()) << "another flag of the same animator is a different thing";
+  w.panel.Destroy();
+  EXPECT_FALSE(out.Holds());
+}
+
 TEST(PanelAnimation, CallbackRunsOnceOnTheFrameItEnds) {
   PanelWorld w;
   w.anim.intro = {{TweenKind::Fade, {0, 0}, {1, 0}, 0.3f},

@@ -19,7 +19,13 @@ GameObject& GameObject::AddChild(std::string name, bool active) {
   child->activeSelf_ = active;
   GameObject& ref = *child;
   children_.push_back(std::move(child));
-  ref.RefreshActive(activeInHierarchy_);
+  // A child added to an object on its way out (from a destroy hook) goes with it, unstarted.
+  if (destroying_) {
+    ref.MarkDestroying();
+    ref.hooksDone_ = true;
+  } else {
+    ref.RefreshActive(activeInHierarchy_);
+  }
   return ref;
 }
 
@@ -27,12 +33,21 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  // Refused in effect: a component added to an object on its way out is dead from the start,
+  // never registered with the frame and never hooked.
+  if (destroying_) {
+    ref.destroying_ = true;
+    ref.MarkDead();
+    return;
+  }
   world_->Register(ref);
   if (activeInHierarchy_) world_->ActivateComponent(ref);
 }
 
 void GameObject::SetActive(bool active) {
-  if (destroying_ || activeSelf_ == active) return;
+  if (destroying_) return;
+  activeClaim_.Take();
+  if (activeSelf_ == active) return;
   activeSelf_ = active;
   world_->trace().Write("active", name_ + (active ? " true" : " false"));
   RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
@@ -66,24 +81,30 @@ void GameObject::Destroy() {
 }
 
 void GameObject::MarkDestroying() {
+  if (destroying_) return;
   destroying_ = true;
   MarkDead();
   for (auto& c : components_) {
     c->destroying_ = true;
+    c->MarkDead();
     world_->StopRoutines(*c);
   }
   for (auto& child : children_) child->MarkDestroying();
 }
 
 void GameObject::RunDestroyHooks() {
-  for (auto& child : children_) child->RunDestroyHooks();
-  for (auto& c : components_) {
-    if (c->enabled_) {
-      c->enabled_ = false;
-      c->OnDisable();
+  if (hooksDone_) return;
+  hooksDone_ = true;
+  // Hooks may add to these lists (additions are dead on arrival), so walk by index over what
+  // was there when the walk began.
+  for (size_t i = 0, n = children_.size(); i < n; ++i) children_[i]->RunDestroyHooks();
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component& c = *components_[i];
+    if (c.enabled_) {
+      c.enabled_ = false;
+      c.OnDisable();
     }
-    if (c->created_) c->OnDestroy();
-    c->MarkDead();
+    if (c.created_) c.OnDestroy();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/claim.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 
@@ -54,11 +55,16 @@ class GameObject : public Living {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Changes the own flag; hooks of components whose effective state changes run at once.
+  // Every call claims the active state (see claim.h), changed or not.
   void SetActive(bool active);
+  // A ticket on the active state for a delayed step; taking it is a claim too.
+  ClaimTicket ClaimActive() { return activeClaim_.Take(); }
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
 
-  // Deferred to the end of the frame; the object and its subtree read dead at once.
+  // Deferred to the end of the frame; the object, its subtree and their components read dead
+  // at once (the disable and destroy hooks run at the end of the frame). Children and
+  // components added to an object on its way out are dead on arrival.
   void Destroy();
   bool IsDestroying() const { return destroying_; }
 
@@ -87,8 +93,10 @@ class GameObject : public Living {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  bool hooksDone_ = false;  // disable and destroy hooks have run
   bool survives_ = false;
   int sceneIndex_ = -1;
+  Claim activeClaim_{*this};
 };
 
 }  // namespace engine

@@ -71,7 +71,9 @@ void MainThreadQueue::Poster::Post(std::weak_ptr<const void> target,
 MainThreadQueue::MainThreadQueue() : shared_(std::make_shared<Shared>()) {}
 MainThreadQueue::~MainThreadQueue() = default;
 
-void MainThreadQueue::Post(std::function<void()> work) { poster().Post(std::move(work)); }
+void MainThreadQueue::Post(std::function<void()> work) {
+  poster().Post(std::move(work));
+}
 
 void MainThreadQueue::Post(const Living& target, std::function<void()> work) {
   poster().Post(target, std::move(work));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace engine {
 
@@ -86,7 +87,13 @@ void World::ForEachObject(const std::function<void(GameObject&)>& visit) const {
 
 void World::Build(const std::function<void()>& fn) {
   ++building_;
-  fn();
+  try {
+    fn();
+  } catch (...) {
+    // What the failed build made gets no hooks; the world builds normally again.
+    if (--building_ == 0) heldBack_.clear();
+    throw;
+  }
   if (--building_ > 0) return;
   auto held = std::move(heldBack_);
   heldBack_.clear();
@@ -160,7 +167,7 @@ void World::Frame() {
   RunEndOfFrame();
   phase_ = FramePhase::Cleanup;
   Cleanup();
-  FinishPendingLoad();
+  FinishSceneChange();
   phase_ = FramePhase::Outside;
 }
 
@@ -294,8 +301,8 @@ void World::RunEndOfFrame() {
 void World::Cleanup() {
   std::erase_if(routines_, [](const auto& r) { return r->finished; });
   if (!destroyPending_) return;
-  destroyPending_ = false;
-  // Hooks first (they may still look at their objects), then forget, then free.
+  // Hooks first (they may still look at their objects), then forget, then free. A hook may
+  // destroy more, anywhere in the tree: walk again until nothing new is pending.
   std::function<void(GameObject&)> hooks = [&](GameObject& o) {
     if (o.destroying_) {
       o.RunDestroyHooks();
@@ -303,7 +310,10 @@ void World::Cleanup() {
     }
     for (size_t i = 0; i < o.children_.size(); ++i) hooks(*o.children_[i]);
   };
-  for (size_t i = 0; i < roots_.size(); ++i) hooks(*roots_[i]);
+  while (destroyPending_) {
+    destroyPending_ = false;
+    for (size_t i = 0; i < roots_.size(); ++i) hooks(*roots_[i]);
+  }
   std::erase_if(components_, [](Component* c) { return !c->IsAlive() || c->destroying_; });
   std::erase_if(heldBack_, [](Component* c) { return !c->IsAlive() || c->destroying_; });
   std::function<void(GameObject&)> prune = [&](GameObject& o) {
@@ -320,6 +330,12 @@ void World::Cleanup() {
 void World::LoadScene(int index) {
   if (!sceneSource_) throw std::logic_error("no scene source");
   trace_.Write("scene", std::to_string(index) + " loading");
+  // Inside a frame (or a scene change) the caller's component and the routine list must
+  // outlive the call: the change waits for the end of the frame.
+  if (phase_ != FramePhase::Outside || changingScene_) {
+    deferredLoad_ = index;
+    return;
+  }
   auto prepared = sceneSource_->Prepare(index, [](float) {});
   ReplaceScene(index, std::move(prepared));
 }
@@ -356,6 +372,17 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(int index) {
   return load;
 }
 
+void World::FinishSceneChange() {
+  if (std::optional<int> index = std::exchange(deferredLoad_, std::nullopt)) {
+    try {
+      ReplaceScene(*index, sceneSource_->Prepare(*index, [](float) {}));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+    }
+  }
+  FinishPendingLoad();
+}
+
 void World::FinishPendingLoad() {
   if (!pendingLoad_) return;
   PendingLoad& p = *pendingLoad_;
@@ -378,7 +405,12 @@ void World::FinishPendingLoad() {
     Fail(pending->error);
     return;
   }
-  ReplaceScene(pending->index, std::move(pending->prepared));
+  try {
+    ReplaceScene(pending->index, std::move(pending->prepared));
+  } catch (const std::exception& e) {
+    Fail(e.what());
+    return;
+  }
   pending->load->progress_ = 1.0f;
   pending->load->done_ = true;
 }
@@ -388,8 +420,20 @@ void World::ReplaceScene(int index, std::unique_ptr<PreparedScene> prepared) {
     if (!root->survives_ && !root->destroying_) root->Destroy();
   }
   Cleanup();
-  activeScene_ = index;
-  Build([&] { prepared->Build(*this, index); });
+  int previous = std::exchange(activeScene_, index);
+  size_t kept = roots_.size();
+  changingScene_ = true;
+  try {
+    Build([&] { prepared->Build(*this, index); });
+  } catch (...) {
+    // Half a scene is worse than none: what the failed build made goes at once.
+    changingScene_ = false;
+    activeScene_ = previous;
+    for (size_t i = kept; i < roots_.size(); ++i) roots_[i]->Destroy();
+    Cleanup();
+    throw;
+  }
+  changingScene_ = false;
   for (auto& root : roots_) {
     if (root->sceneIndex_ < 0) root->SetSceneIndex(index);
   }

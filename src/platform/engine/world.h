@@ -105,7 +105,9 @@ class World {
 
   // Scenes
   void SetSceneSource(SceneSource* source) { sceneSource_ = source; }
-  // Synchronous load (start-up). Throws std::runtime_error on a bad scene.
+  // Synchronous load (start-up). Throws std::runtime_error on a bad scene, and leaves no half
+  // of it behind. Asked for inside a frame, it happens at that frame's end (a bad scene then
+  // becomes the world's failure).
   void LoadScene(int index);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
   int activeScene() const { return activeScene_; }
@@ -131,6 +133,7 @@ class World {
   void RunRoutines();
   void RunEndOfFrame();
   void Cleanup();
+  void FinishSceneChange();
   void FinishPendingLoad();
   void ReplaceScene(int index, std::unique_ptr<PreparedScene> prepared);
   void BeginWait(RoutineEntry& entry, WaitKind kind, double seconds, std::function<bool()> cond);
@@ -157,6 +160,8 @@ class World {
   int activeScene_ = -1;
   struct PendingLoad;
   std::unique_ptr<PendingLoad> pendingLoad_;
+  std::optional<int> deferredLoad_;
+  bool changingScene_ = false;
   std::optional<std::string> failure_;
 };
 

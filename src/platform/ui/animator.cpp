@@ -9,8 +9,13 @@ namespace ui {
 
 Animator::~Animator() = default;
 
+engine::ClaimTicket Animator::ClaimFlag(const std::string& name) {
+  return claims_.try_emplace(name, *this).first->second.Take();
+}
+
 void Animator::SetBool(const std::string& name, bool value) {
   bool wasTrue = GetBool(name);
+  ClaimFlag(name);
   flags_[name] = value;
   world().trace().Write("flag", gameObject().name() + " " + name + (value ? " true" : " false"));
   if (!value && !wasTrue) return;

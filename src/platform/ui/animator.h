@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/claim.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ticker.h"
 #include "platform/engine/ticker_link.h"
@@ -40,7 +41,10 @@ class Animator : public engine::Component, public engine::Ticker {
   // plays its tweens only while the flag reads true: the way out starts from the state the
   // way in led to, never from the entry state. On an inactive object the end state applies at
   // once, and is undone when the object is activated again (see OnEnable).
+  // Every call claims the flag (see engine/claim.h).
   void SetBool(const std::string& name, bool value);
+  // A ticket on one flag for a delayed step; taking it is a claim too.
+  engine::ClaimTicket ClaimFlag(const std::string& name);
   bool GetBool(const std::string& name) const;
   bool IsAnimating() const { return player_.running(); }
 
@@ -66,6 +70,7 @@ class Animator : public engine::Component, public engine::Ticker {
 
   std::map<std::string, bool, std::less<>> flags_;
   std::optional<Layout> layout_;
+  std::map<std::string, engine::Claim, std::less<>> claims_;
   TweenPlayer player_;
   engine::TickerLink ticking_{*this};
   // A play started inside the advance phase first moves on the next frame, not this one.
