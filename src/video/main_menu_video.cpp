@@ -38,13 +38,13 @@ engine::Routine MainMenuController::SetVideoScreenFade(bool fadeIn, bool transit
                                                        float duration) {
   SetFlag(videoLoadingAnim, "VideoLoadingIn", fadeIn);
   if (!videoLoadingAnim) co_return;
-  engine::Handle<ui::Animator> overlay(videoLoadingAnim);
-  ClaimKey key = FlagClaim(videoLoadingAnim, "VideoLoadingTransition");
-  uint64_t ticket = Claim(key);
+  ui::Animator* overlay = videoLoadingAnim;
+  engine::ClaimTicket ticket = overlay->ClaimFlag("VideoLoadingTransition");
   co_await engine::Seconds(duration);
-  // A later fade (a back, a close, a new start) has the last word on the overlay.
-  if (!overlay || !StillClaimed(key, ticket)) co_return;
-  SetFlag(overlay.Get(), "VideoLoadingTransition", transition);
+  // A later fade (a back, a close, a new start) has the last word on the overlay; the ticket
+  // also stops holding if the overlay is gone.
+  if (!ticket.Holds()) co_return;
+  SetFlag(overlay, "VideoLoadingTransition", transition);
 }
 
 void MainMenuController::ChooseVideo(bool show) {
