@@ -12,6 +12,7 @@
 
 #include "platform/audio/clip.h"
 #include "platform/device/permission_service.h"
+#include "platform/engine/claim.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/handle.h"
@@ -228,8 +229,9 @@ class MainMenuController : public engine::Component {
   device::PermissionAnswer result = device::PermissionAnswer::ShouldAsk;
   // Listening now: the status image green (or white when off) and the repeater told so.
   void SetListening(bool listen);
-  // What a delayed PlaySpeech and the right key claim, as object states are claimed.
-  ClaimKey ListeningClaim() const { return {speechRepeaterCore, "listening"}; }
+  // Listening, claimed as object states are (engine/claim.h): by a delayed PlaySpeech when it
+  // starts and by the right key.
+  engine::Claim listening_{*this};
 
   // ---- video screen ----
   void VideoFinishPlay();

@@ -81,16 +81,15 @@ void MainMenuController::ShowSpeechRepeater() {
 engine::Routine MainMenuController::PlaySpeech(bool play, float duration) {
   // Listening is claimed like an object's active state: a later intent (the right key, closing)
   // drops this step if it is still waiting.
-  const ClaimKey key = ListeningClaim();
-  const uint64_t ticket = Claim(key);
+  const engine::ClaimTicket ticket = listening_.Take();
   co_await engine::Seconds(duration);
-  if (!StillClaimed(key, ticket)) co_return;
+  if (!ticket.Holds()) co_return;
   SetListening(play);
 }
 
 void MainMenuController::StartStopListening() {
   const bool stopped = statusSpeechImg && SameColor(statusSpeechImg->color, ui::Color::White);
-  Claim(ListeningClaim());
+  listening_.Take();
   SetListening(stopped);
 }
 
