@@ -2,10 +2,17 @@
 // pulls from the mixer, and a driver that cannot open reports failure instead of crashing.
 #include "platform/audio/sdl_output_device.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "audio_test_support.h"
@@ -77,6 +84,55 @@ TEST(SdlOutputDevice, NoUsableDriverIsAnErrorNotACrash) {
   EXPECT_EQ(error.rfind("audio output: ", 0), 0u) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
   ::unsetenv("SDL_AUDIODRIVER");
+}
+
+// A deliberate race between the main thread and a callback that SDL's audio thread calls; run
+// only by the test below, in a process of its own.
+int racyCounter = 0;
+
+TEST(SdlOutputDevice, DISABLED_RaceInTheCallback) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 256;
+  want.callback = [](void*, Uint8* stream, int bytes) {
+    ++racyCounter;
+    SDL_memset(stream, 0, static_cast<size_t>(bytes));
+  };
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  ASSERT_NE(device, 0u);
+  SDL_PauseAudioDevice(device, 0);
+  for (int i = 0; i < 300; ++i) {
+    ++racyCounter;
+    SDL_Delay(1);
+  }
+  SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The project's suppressions hide SDL's own internals, never a race in the app's callback.
+TEST(SdlOutputDevice, ARaceInTheAudioCallbackIsReportedDespiteTheSuppressions) {
+#ifndef __SANITIZE_THREAD__
+  GTEST_SKIP() << "only a thread-sanitizer build can show it";
+#endif
+  auto log = std::filesystem::temp_directory_path() /
+             ("tp_tsan_callback_" + std::to_string(::getpid()) + ".txt");
+  std::string command = "TSAN_OPTIONS='halt_on_error=1 exitcode=66 suppressions=" +
+                        std::string(TINYPHONE_SOURCE_DIR) + "/tests/tsan.supp' /proc/" +
+                        std::to_string(::getpid()) +
+                        "/exe --gtest_also_run_disabled_tests "
+                        "--gtest_filter=SdlOutputDevice.DISABLED_RaceInTheCallback >" +
+                        log.string() + " 2>&1";
+  int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::stringstream printed;
+  printed << in.rdbuf();
+  std::filesystem::remove(log);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 66) << printed.str();
+  EXPECT_NE(printed.str().find("ThreadSanitizer: data race"), std::string::npos) << printed.str();
 }
 
 }  // namespace
