@@ -486,10 +486,14 @@ void Renderer::DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::Rec
   float period = w + std::max(0.0f, title.gap) * units;
   SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(t->texture.get(), color.a);
-  for (float x = box.x - offset; x < box.x + box.width; x += period) {
-    SDL_FRect d{x, box.y + (box.height - h) / 2, w, h};
+  // Fits: drawn once, centred; else as many copies, a period apart, as cover the box.
+  float start = box.x - offset, end = box.x + box.width;
+  int copies = start >= end     ? 0
+               : w <= box.width ? 1
+                                : static_cast<int>(std::ceil((end - start) / period));
+  for (int i = 0; i < copies; ++i) {
+    SDL_FRect d{start + static_cast<float>(i) * period, box.y + (box.height - h) / 2, w, h};
     SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
-    if (w <= box.width) break;  // fits: drawn once, centred
   }
   SDL_RenderSetClipRect(renderer_, &clip);
 }
