@@ -27,6 +27,9 @@ bool SameColor(const ui::Color& a, const ui::Color& b) {
 }  // namespace
 
 void MainMenuController::ShowSpeechRepeaterPanel() {
+  // The grid is left from here, not once the interstitial covers it: the question takes frames,
+  // and another app chosen meanwhile would open on top of this one. A refusal shows it again.
+  SetScreenTouchable(apps, false);
   StartRoutine(SpeechRepaterCheckPermission());
 }
 
