@@ -154,10 +154,10 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("uvRect", &ui::RawImage::uvRect)
       .Field("color", &ui::RawImage::color)
       .Field("raycastTarget", &ui::RawImage::raycastTarget);
-  r.Enum<ui::AspectMode>("aspect mode", {{"fitInParent", ui::AspectMode::FitInParent},
-                                         {"envelopeParent", ui::AspectMode::EnvelopeParent}});
+  r.Enum<ui::RatioFit>("ratio fit",
+                       {{"inside", ui::RatioFit::Inside}, {"cover", ui::RatioFit::Cover}});
   r.Component<ui::AspectRatioFitter>("AspectRatioFitter")
-      .Field("aspectMode", &ui::AspectRatioFitter::aspectMode)
+      .Field("fit", &ui::AspectRatioFitter::fit)
       .Field("aspectRatio", &ui::AspectRatioFitter::initialRatio);
   r.Component<ui::Text>("Text")
       .Field("text", &ui::Text::text, MaxLength(ui::Text::kMaxLength))

@@ -47,17 +47,17 @@ TEST(RectTransformLayout, AnchorsPivotAndScaleCompose) {
 
 TEST(AspectRatioFitter, SizesTheRectInsideOrOverItsParentFromTheRatio) {
   struct Case {
-    AspectMode mode;
+    RatioFit mode;
     float ratio;
     Rect expected;
   };
   // A 600 x 400 parent at (100, 100).
   const Case cases[] = {
-      {AspectMode::FitInParent, 1.5f, {100, 100, 600, 400}},
-      {AspectMode::FitInParent, 0.5f, {300, 100, 200, 400}},
-      {AspectMode::FitInParent, 3, {100, 200, 600, 200}},
-      {AspectMode::EnvelopeParent, 0.5f, {100, -300, 600, 1200}},
-      {AspectMode::FitInParent, 0, {200, 100, 400, 400}},  // no ratio: still the starting 1
+      {RatioFit::Inside, 1.5f, {100, 100, 600, 400}},
+      {RatioFit::Inside, 0.5f, {300, 100, 200, 400}},
+      {RatioFit::Inside, 3, {100, 200, 600, 200}},
+      {RatioFit::Cover, 0.5f, {100, -300, 600, 1200}},
+      {RatioFit::Inside, 0, {200, 100, 400, 400}},  // no ratio: still the starting 1
   };
   for (const Case& c : cases) {
     engine::World world;
@@ -68,7 +68,7 @@ TEST(AspectRatioFitter, SizesTheRectInsideOrOverItsParentFromTheRatio) {
     rt.anchorMin = rt.anchorMax = {0, 0};
     rt.pivot = {0, 0};
     auto& fitter = child.AddComponent<AspectRatioFitter>();
-    fitter.aspectMode = c.mode;
+    fitter.fit = c.mode;
     fitter.SetAspectRatio(c.ratio);
     EXPECT_EQ(rt.CanvasRect(), c.expected) << c.ratio;
   }

@@ -26,8 +26,7 @@ void AspectRatioFitter::Layout() {
   Rect p = parent ? parent->LocalRect() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
   if (p.width <= 0 || p.height <= 0) return;
   float byWidth = p.width / aspectRatio_;  // height when the width fills the parent
-  bool widthFills =
-      aspectMode == AspectMode::FitInParent ? byWidth <= p.height : byWidth >= p.height;
+  bool widthFills = fit == RatioFit::Inside ? byWidth <= p.height : byWidth >= p.height;
   float w = widthFills ? p.width : p.height * aspectRatio_;
   float h = widthFills ? byWidth : p.height;
   rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};

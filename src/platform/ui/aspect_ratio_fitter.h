@@ -6,11 +6,12 @@
 
 namespace ui {
 
-enum class AspectMode { FitInParent, EnvelopeParent };
+// Inside: the largest rect of the ratio within the parent; Cover: the smallest that covers it.
+enum class RatioFit { Inside, Cover };
 
 class AspectRatioFitter : public engine::Component {
  public:
-  AspectMode aspectMode = AspectMode::FitInParent;
+  RatioFit fit = RatioFit::Inside;
   // The scene's starting ratio.
   float initialRatio = 1;
 
