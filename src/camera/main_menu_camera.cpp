@@ -39,11 +39,7 @@ void MainMenuController::ShowWebCam(bool show) {
 }
 
 void MainMenuController::ShowWebCam() {
-  SetFlag(appsAnim, "MenuIn", false);
-  // The fading grid starts nothing: a second tap on its icon would open the camera twice.
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, kOpenSeconds, apps));
-  if (rippleFx) rippleFx->Stop();
+  LeaveAppsGrid(kOpenSeconds);
   StartRoutine(IenumActivObj(true, kOpenSeconds, webcam));
   if (cameraController) cameraController->SwitchOnOffCamera(false);
 }

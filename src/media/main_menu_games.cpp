@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/ad_manager.h"
-#include "platform/engine/trim.h"
 #include "platform/device/url_opener.h"
+#include "platform/engine/trim.h"
 #include "platform/engine/world.h"
 #include "platform/ui/page_scroller.h"
 #include "platform/ui/particle_effect.h"
@@ -24,10 +24,7 @@ void MainMenuController::ShowPanelGame() {
     ads->ShowInterstitialAd();
     ads->ShowBannerAd(true, AdManager::BannerType::AdmobBanner);
   }
-  if (rippleFx) rippleFx->Stop();
-  SetFlag(appsAnim, "MenuIn", false);
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, kShelfDelaySeconds, apps));
+  LeaveAppsGrid(kShelfDelaySeconds);
   StartRoutine(IenumActivObj(true, kShelfDelaySeconds, panelGame));
   ClearKeys();
   AddKey(leftButton, [](MainMenuController& c) {

@@ -24,10 +24,7 @@ void MainMenuController::ShowMusicPlayer() {
     ads->ShowInterstitialAd();
     ads->ShowBannerAd(true, AdManager::BannerType::AdmobBanner);
   }
-  if (rippleFx) rippleFx->Stop();
-  SetFlag(appsAnim, "MenuIn", false);
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, kAppsOutSeconds, apps));
+  LeaveAppsGrid(kAppsOutSeconds);
   StartRoutine(IenumActivObj(true, kPanelInSeconds, panelMusicPlayer));
   if (musicPlayerCore) {
     StartRoutine(IenumActivObj(true, kPlayerInSeconds, &musicPlayerCore->gameObject()));

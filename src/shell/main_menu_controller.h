@@ -185,6 +185,11 @@ class MainMenuController : public engine::Component {
   engine::Routine IenumAnimatorPanel(ui::Animator* currentAnimator, ui::Animator* nextAnimator,
                                      std::string currentTags, std::string nextTags, float duration);
 
+  // An app screen opening from the grid: the grid fades out ("MenuIn" false), takes no more
+  // touches (a second tap on a fading icon would open a second screen), goes inactive after
+  // `hideSeconds`, and the ripple stops.
+  void LeaveAppsGrid(float hideSeconds);
+
   // ---- the key convention ----
   void ClearKeys();
   // Adds a listener that runs `action` on this controller while it lives.

@@ -77,6 +77,13 @@ void MainMenuController::QuitGame(bool yes) {
   ShowExit(false);
 }
 
+void MainMenuController::LeaveAppsGrid(float hideSeconds) {
+  SetFlag(appsAnim, "MenuIn", false);
+  SetScreenTouchable(apps, false);
+  StartRoutine(IenumActivObj(false, hideSeconds, apps));
+  if (rippleFx) rippleFx->Stop();
+}
+
 void MainMenuController::PlayPupSound(int index) {
   auto* sound = SoundManager::Play();
   // Scene controls pass the index; one outside the list plays nothing rather than crash.

@@ -85,12 +85,8 @@ void MainMenuController::ShowSettingPanel() {
     ads->AdCloseEvent.RemoveAllListeners();
     ads->ShowInterstitialAd();
   }
-  SetFlag(appsAnim, "MenuIn", false);
-  // The fading grid starts nothing: a second tap on its icon would open the page twice.
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, kPanelDelaySeconds, apps));
+  LeaveAppsGrid(kPanelDelaySeconds);
   StartRoutine(IenumActivObj(true, kPanelDelaySeconds, panelSetting));
-  if (rippleFx) rippleFx->Stop();
 
   const std::pair<ui::Button*, const char*> permissionButtons[] = {
       {btnCameraCheck, kCameraPermission},

@@ -68,10 +68,7 @@ void MainMenuController::ShowSpeechRepeater() {
     repeater->endTalking.Subscribe(*this, &MainMenuController::EndTalkingEventHandler);
     repeater->endOfPlayback.Subscribe(*this, &MainMenuController::EndAudioPlayingEventHandler);
   }
-  if (rippleFx) rippleFx->Stop();
-  SetFlag(appsAnim, "MenuIn", false);
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, kAppsHideSeconds, apps));
+  LeaveAppsGrid(kAppsHideSeconds);
   StartRoutine(IenumActivObj(true, kPanelShowSeconds, panelSpeechRepeater));
   StartRoutine(PlaySpeech(true, kListenSeconds));
   ClearKeys();

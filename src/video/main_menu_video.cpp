@@ -55,10 +55,7 @@ void MainMenuController::ChooseVideo(bool show) {
       ads->AdCloseEvent.RemoveAllListeners();
       ads->ShowInterstitialAd();
     }
-    SetFlag(appsAnim, "MenuIn", false);
-    SetScreenTouchable(apps, false);
-    StartRoutine(IenumActivObj(false, kAppsHideSeconds, apps));
-    if (rippleFx) rippleFx->Stop();
+    LeaveAppsGrid(kAppsHideSeconds);
     StartRoutine(IenumActivObj(true, kChooserShowSeconds, panelVideoSelect));
     BindVideoChooserKeys();
     return;
