@@ -311,7 +311,7 @@ const ValueType& Registry::AddObjectHandle() {
 }
 
 const ValueType& Registry::AddComponentRef(
-    std::type_index type, std::function<std::any(engine::Component*)> wrap,
+    std::type_index type, std::type_index target, std::function<std::any(engine::Component*)> wrap,
     std::function<bool(const engine::Component&)> isInstance) {
   auto firstOn = [isInstance](engine::GameObject* object) -> engine::Component* {
     if (!object) return nullptr;
@@ -322,13 +322,13 @@ const ValueType& Registry::AddComponentRef(
   };
   return Add(type,
              {"reference",
-              [isInstance](const Json& v, PrepareContext& ctx) -> Check {
+              [target](const Json& v, PrepareContext& ctx) -> Check {
                 if (v.is_null()) return std::nullopt;
                 if (auto problem = CheckPath(v, ctx)) return problem;
                 const auto& path = v.get_ref<const std::string&>();
                 for (auto& typeName : ctx.typesAt[path]) {
                   auto* declared = ctx.registry.FindComponent(typeName);
-                  if (declared && isInstance(*declared->create())) return std::nullopt;
+                  if (declared && declared->ReferableAs(target)) return std::nullopt;
                 }
                 return Fail("the object at '" + path + "' has no component of the kind needed");
               },

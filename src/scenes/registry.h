@@ -6,6 +6,7 @@
 //   registry.Component<Menu>("Menu").Op("ShowHome", &Menu::ShowHome);
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <map>
 #include <memory>
@@ -54,7 +55,13 @@ struct ComponentType {
   std::string name;
   std::function<engine::Component&(engine::GameObject&)> add;
   std::function<bool(const engine::Component&)> isInstance;
-  std::function<std::unique_ptr<engine::Component>()> create;  // for type checks only
+  // The classes a reference field may hold this type as: its own, engine::Component and the
+  // bases declared with As<Base>(). Loading checks references from these alone, because
+  // building a component to ask it would start the devices and threads that some of them own.
+  std::vector<std::type_index> referableAs;
+  bool ReferableAs(std::type_index cls) const {
+    return std::find(referableAs.begin(), referableAs.end(), cls) != referableAs.end();
+  }
   std::map<std::string, FieldInfo, std::less<>> fields;
   std::map<std::string, Operation, std::less<>> ops;
   // Fields a check may read (`expect field`): every scalar field, and state kept from the scene.
@@ -71,6 +78,13 @@ class Registry {
   class ComponentBuilder {
    public:
     ComponentBuilder(Registry& r, ComponentType& t) : registry_(r), type_(t) {}
+    // A base class that reference fields may name to hold this type.
+    template <class Base>
+    ComponentBuilder& As() {
+      static_assert(std::is_base_of_v<engine::Component, Base> && std::is_base_of_v<Base, T>);
+      if (!type_.ReferableAs(typeid(Base))) type_.referableAs.push_back(typeid(Base));
+      return *this;
+    }
     template <class M, class C>
     ComponentBuilder& Field(std::string name, M C::*member) {
       static_assert(std::is_base_of_v<C, T>);
@@ -175,9 +189,10 @@ class Registry {
     type.isInstance = [](const engine::Component& c) {
       return dynamic_cast<const T*>(&c) != nullptr;
     };
-    type.create = [] { return std::make_unique<T>(); };
     componentByType_[typeid(T)] = &type;
-    return ComponentBuilder<T>(*this, type);
+    ComponentBuilder<T> builder(*this, type);
+    builder.template As<T>().template As<engine::Component>();
+    return builder;
   }
 
   // A plain struct written as a JSON object of its fields; missing fields keep their default.
@@ -228,7 +243,7 @@ class Registry {
       using C = std::remove_cv_t<std::remove_pointer_t<T>>;
       static_assert(std::is_base_of_v<engine::Component, C>, "unsupported pointer field");
       return AddComponentRef(
-          typeid(T),
+          typeid(T), typeid(C),
           [](engine::Component* c) { return std::any(static_cast<T>(dynamic_cast<C*>(c))); },
           [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
     } else if constexpr (IsHandle<T>::value) {
@@ -237,7 +252,8 @@ class Registry {
         return AddObjectHandle();
       } else {
         return AddComponentRef(
-            typeid(T), [](engine::Component* c) { return std::any(T(dynamic_cast<C*>(c))); },
+            typeid(T), typeid(C),
+            [](engine::Component* c) { return std::any(T(dynamic_cast<C*>(c))); },
             [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; });
       }
     } else if constexpr (IsEvent<T>::value) {
@@ -312,7 +328,8 @@ class Registry {
                              std::function<void(std::any&, std::any&)> append);
   const ValueType& AddObjectRef();
   const ValueType& AddObjectHandle();
-  const ValueType& AddComponentRef(std::type_index type,
+  // A field holding a C* or Handle<C> (type); target is typeid(C).
+  const ValueType& AddComponentRef(std::type_index type, std::type_index target,
                                    std::function<std::any(engine::Component*)> wrap,
                                    std::function<bool(const engine::Component&)> isInstance);
 

@@ -41,6 +41,21 @@ class Probe : public engine::Component {
   }
 };
 
+// Stands for the apps' components, which open devices and start threads when made: loading
+// must check references to them without making one.
+class Device : public engine::Component {
+ public:
+  Device() { ++made; }
+  static inline int made = 0;
+};
+class Speaker : public Device {};
+class Holder : public engine::Component {
+ public:
+  Device* device = nullptr;
+  engine::Handle<Speaker> speaker;
+  Probe* probe = nullptr;
+};
+
 class ScenesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +86,12 @@ class ScenesTest : public ::testing::Test {
         .Field("onValue", &Probe::onValue)
         .Op("Add", &Probe::Add)
         .Op("Show", &Probe::Show);
+    registry_.Component<Device>("Device");
+    registry_.Component<Speaker>("Speaker").As<Device>();
+    registry_.Component<Holder>("Holder")
+        .Field("device", &Holder::device)
+        .Field("speaker", &Holder::speaker)
+        .Field("probe", &Holder::probe);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -271,6 +292,53 @@ TEST_F(ScenesTest, FilesOfOneSceneShareOneTree) {
           << test.name;
     }
   }
+}
+
+// References are checked from the kinds each type declares: a component is made only when the
+// scene is built, never while it is checked, and a reference of the wrong kind still fails.
+TEST_F(ScenesTest, ReferencesAreCheckedWithoutMakingComponents) {
+  struct Case {
+    const char* name;
+    std::string fields;  // of the Holder on /H; /D has a Device, /S a Speaker, /P a Probe
+    std::string error;
+  };
+  const std::string h = "/objects/0/components/0";
+  const std::vector<Case> cases = {
+      {"own class", R"("device": "/D", "probe": "/P")", ""},
+      {"declared base", R"("device": "/S", "speaker": "/S")", ""},
+      {"base for derived", R"("speaker": "/D")",
+       h + "/speaker: the object at '/D' has no component of the kind needed"},
+      {"unrelated", R"("probe": "/S")",
+       h + "/probe: the object at '/S' has no component of the kind needed"},
+      {"device for probe", R"("device": "/P")",
+       h + "/device: the object at '/P' has no component of the kind needed"},
+  };
+  for (auto& test : cases) {
+    Device::made = 0;
+    EXPECT_EQ(ErrorOf(R"({"objects": [{"name": "H", "components": [{"type": "Holder", )" +
+                      test.fields + R"(}]},
+        {"name": "D", "components": [{"type": "Device"}]},
+        {"name": "S", "components": [{"type": "Speaker"}]},
+        {"name": "P", "components": [{"type": "Probe"}]}]})"),
+              test.error)
+        << test.name;
+    EXPECT_EQ(Device::made, 0) << test.name;
+  }
+
+  auto file = Write(R"({"objects": [
+      {"name": "H", "components": [{"type": "Holder", "device": "/S", "speaker": "/S"}]},
+      {"name": "S", "components": [{"type": "Speaker"}]}]})");
+  Device::made = 0;
+  engine::World world;
+  scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
+  world.SetSceneSource(&source);
+  world.LoadScene(1);
+  EXPECT_EQ(Device::made, 1);
+  auto* holder = world.Find("/H")->GetComponent<Holder>();
+  auto* speaker = world.Find("/S")->GetComponent<Speaker>();
+  ASSERT_TRUE(holder && speaker);
+  EXPECT_EQ(holder->device, speaker);
+  EXPECT_EQ(holder->speaker.Get(), speaker);
 }
 
 TEST_F(ScenesTest, AFieldOrOperationRegisteredTwiceIsRefused) {
