@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/frame_stats.h"
 #include "app/platform_services.h"
 #include "platform/device/app_exit.h"
 #include "platform/engine/world.h"
@@ -50,6 +51,11 @@ int App::RunDesktop() {
   if (!window) {
     std::cerr << "tinyphone: cannot open a window (" << error
               << "); run with --headless for the headless tour\n";
+    return 2;
+  }
+  FrameStats stats;
+  if (!stats.Open(options_.frameStats)) {
+    std::cerr << "tinyphone: --frame-stats: cannot write " << options_.frameStats << "\n";
     return 2;
   }
   device::AppExit exit;
@@ -158,6 +164,7 @@ int App::RunDesktop() {
       return 2;
     }
     window->renderer().Draw(*world_);
+    stats.Drawn();
     if (shotWanted) {
       shotWanted = false;
       auto path = options_.screenshots + "/window-" + std::to_string(++shots) + ".png";
@@ -167,6 +174,8 @@ int App::RunDesktop() {
         world_->trace().Write("log", "screenshot " + path);
     }
     window->Present();
+    stats.Presented();
+    stats.Turn();
     // Without vsync a frame would spin; keep to about the display's pace.
     auto spent = std::chrono::steady_clock::now() - frameStart;
     if (spent < std::chrono::milliseconds(2))

@@ -68,6 +68,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--audio-out", o.audioOut, "headless: write what was heard to this WAV file");
   cli.add_option("--probe-url", o.probeUrl, "connectivity probe endpoint (http://host/path)");
   cli.add_option("--culture", o.culture, "culture for dates, times and numbers, e.g. de-DE");
+  cli.add_option("--frame-stats", o.frameStats,
+                 "window: keep the counts of frames drawn and presented in this file");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

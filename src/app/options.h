@@ -15,14 +15,15 @@ struct Options {
   bool trace = false;
   std::string traceFile;
   double step = 1.0 / 60;
-  std::string dataDir;  // empty: the user's XDG data folder (headless: in memory)
+  std::string dataDir;                    // empty: the user's XDG data folder (headless: in memory)
   std::string assets = TINYPHONE_ASSETS;  // the command line finds the installed ones
   bool fullscreen = false;
   std::set<std::string> sim;  // kinds whose simulated service the window uses
   uint64_t seed = 1;
-  std::string audioOut;  // headless: write the mix as WAV here
-  std::string probeUrl;  // empty: the boot scene's setting
-  std::string culture;   // empty: the environment's locale
+  std::string audioOut;    // headless: write the mix as WAV here
+  std::string probeUrl;    // empty: the boot scene's setting
+  std::string culture;     // empty: the environment's locale
+  std::string frameStats;  // window: frame counts for benchmarks go here
 };
 
 // The kinds of platform service that have a simulated stand-in.

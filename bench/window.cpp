@@ -1,0 +1,221 @@
+// The desktop window on a machine without a GPU driver: tinyphone in a virtual display (Xvfb,
+// Mesa's software OpenGL), left on the home screen. Reports the CPU it takes per second of
+// idling there, its resident memory (median of the samples on the home screen), process start
+// to the first frame presented, and the frames drawn and presented per second.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>  // environ, sysconf
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resident_memory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Seconds on the home screen before measuring (its intro animations end), then measured.
+constexpr double kSettleSeconds = 3;
+constexpr double kMeasureSeconds = 6;
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    fs::path candidate = fs::path(dir) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env(extraEnv);
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return 0;
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Clock ticks of CPU the process has used, its threads included.
+long long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::stringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) {
+      stime = std::stoll(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Counts {
+  long long firstPresentNs = 0;
+  long long drawn = 0, presented = 0;
+};
+
+// The latest counts the app wrote to its frame-stats file.
+Counts ReadCounts(const fs::path& path) {
+  Counts c;
+  std::ifstream in(path);
+  std::string word;
+  for (std::string line; std::getline(in, line);) {
+    std::stringstream words(line);
+    words >> word;
+    if (word == "first-present") {
+      words >> c.firstPresentNs;
+    } else if (word == "at") {
+      long long at = 0;
+      std::string d, p;
+      long long drawn = 0, presented = 0;
+      if (words >> at >> d >> drawn >> p >> presented) c.drawn = drawn, c.presented = presented;
+    }
+  }
+  return c;
+}
+
+// Starts Xvfb on a free display; its number, or -1.
+int StartDisplay(const std::string& xvfb, pid_t& pid) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24",
+               "-nolisten", "tcp"},
+              {}, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string number;
+  char ch = 0;
+  while (::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+  ::close(fds[0]);
+  if (pid <= 0 || number.empty()) return -1;
+  return std::stoi(number);
+}
+
+void BM_WindowIdleOnHome(benchmark::State& state) {
+  std::string xvfb = FindOnPath("Xvfb");
+  if (xvfb.empty()) {
+    state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs it)");
+    return;
+  }
+  fs::path dir = fs::temp_directory_path() / ("tp_bench_window_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path trace = dir / "trace.txt", stats = dir / "frames.txt";
+  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  for (auto _ : state) {
+    pid_t display = 0;
+    int number = StartDisplay(xvfb, display);
+    if (number < 0) {
+      Stop(display);
+      state.SkipWithError("cannot start Xvfb");
+      break;
+    }
+    // Mesa's software OpenGL, as on a machine without a GPU driver.
+    std::vector<std::string> env = {"DISPLAY=:" + std::to_string(number),
+                                    "LIBGL_ALWAYS_SOFTWARE=1"};
+    auto started = Clock::now();
+    pid_t app = Spawn({TINYPHONE_BINARY, "--sim", "all", "--data-dir", (dir / "data").string(),
+                       "--trace-file", trace.string(), "--frame-stats", stats.string()},
+                      env);
+    auto fail = [&](const char* why) {
+      Stop(app);
+      Stop(display);
+      state.SkipWithError(why);
+    };
+    if (app <= 0) {
+      fail("cannot start tinyphone");
+      break;
+    }
+    bool home = false;
+    while (Clock::now() - started < std::chrono::seconds(60)) {
+      if (::waitpid(app, nullptr, WNOHANG) == app) {
+        app = 0;
+        break;
+      }
+      if (ReadAll(trace).find("scene 1 loaded") != std::string::npos) {
+        home = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!home) {
+      fail("tinyphone did not reach the home screen within 60 s");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    Counts before = ReadCounts(stats);
+    long long cpuBefore = CpuTicks(app);
+    auto from = Clock::now();
+    std::vector<long> resident;
+    while (Clock::now() - from < std::chrono::duration<double>(kMeasureSeconds)) {
+      if (long kb = bench_support::ResidentKb(app)) resident.push_back(kb);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    long long cpuAfter = CpuTicks(app);
+    double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+    Counts after = ReadCounts(stats);
+    Stop(app);
+    Stop(display);
+    if (resident.empty() || cpuBefore < 0 || cpuAfter < 0 || after.firstPresentNs == 0) {
+      state.SkipWithError("tinyphone ended while it was measured");
+      break;
+    }
+    std::nth_element(resident.begin(), resident.begin() + resident.size() / 2, resident.end());
+    long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+    state.counters["cpu_percent"] = 100.0 * (cpuAfter - cpuBefore) / tick / seconds;
+    state.counters["resident_MB"] = resident[resident.size() / 2] / 1024.0;
+    state.counters["first_frame_ms"] = (after.firstPresentNs - startNs) / 1e6;
+    state.counters["drawn_per_s"] = (after.drawn - before.drawn) / seconds;
+    state.counters["presented_per_s"] = (after.presented - before.presented) / seconds;
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WindowIdleOnHome)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
