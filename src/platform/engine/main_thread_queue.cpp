@@ -1,53 +1,69 @@
 #include "platform/engine/main_thread_queue.h"
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
 struct MainThreadQueue::Shared {
   std::mutex mutex;
-  std::condition_variable posted;
+  std::condition_variable settled;
   std::vector<std::function<void()>> plain;
   std::vector<std::shared_ptr<TicketState>> tickets;
+  uint64_t reserved = 0;
 };
 
+// A reservation as the queue keeps it; guarded by Shared::mutex.
 struct MainThreadQueue::TicketState {
-  std::weak_ptr<Shared> shared;
   uint64_t dueFrame = 0;
-  bool done = false;
+  std::string name;
+  bool settled = false;  // posted, dropped by its worker, or given up at its deadline
   std::function<void()> work;
-  ~TicketState() = default;
 };
 
-void MainThreadQueue::Ticket::Post(std::function<void()> work) {
-  if (!state_) return;
-  auto shared = state_->shared.lock();
-  if (!shared) return;
-  {
-    std::lock_guard lock(shared->mutex);
-    state_->work = std::move(work);
-    state_->done = true;
+// Shared by the copies of one ticket: the last copy to go settles what was never posted.
+struct MainThreadQueue::Promise {
+  std::weak_ptr<Shared> shared;
+  std::shared_ptr<TicketState> state;
+
+  void Settle(std::function<void()> work) {
+    auto queue = shared.lock();
+    if (!queue) return;
+    std::function<void()> unused;
+    {
+      std::lock_guard lock(queue->mutex);
+      if (state->settled) {
+        unused = std::move(work);  // destroyed outside the lock: it may hold tickets
+      } else {
+        state->work = std::move(work);
+        state->settled = true;
+      }
+    }
+    queue->settled.notify_all();
   }
-  shared->posted.notify_all();
-}
+  ~Promise() { Settle({}); }
+};
 
 namespace {
 
-std::function<void()> IfAlive(const Living& target, std::function<void()> work) {
-  return [life = std::weak_ptr<LifeToken>(target.Life()), work = std::move(work)] {
-    auto token = life.lock();
-    if (token && token->alive) work();
-  };
-}
-
-std::function<void()> IfAlive(std::weak_ptr<const void> target, std::function<void()> work) {
+std::function<void()> IfAlive(WeakTarget target, std::function<void()> work) {
   return [target = std::move(target), work = std::move(work)] {
-    if (!target.expired()) work();
+    if (target.Alive()) work();
   };
 }
 
 }  // namespace
+
+void MainThreadQueue::Ticket::Post(std::function<void()> work) {
+  if (promise_) promise_->Settle(std::move(work));
+}
+
+void MainThreadQueue::Ticket::Post(WeakTarget target, std::function<void()> work) {
+  Post(IfAlive(std::move(target), std::move(work)));
+}
 
 void MainThreadQueue::Poster::Post(std::function<void()> work) const {
   auto shared = shared_.lock();
@@ -56,15 +72,9 @@ void MainThreadQueue::Poster::Post(std::function<void()> work) const {
     std::lock_guard lock(shared->mutex);
     shared->plain.push_back(std::move(work));
   }
-  shared->posted.notify_all();
 }
 
-void MainThreadQueue::Poster::Post(const Living& target, std::function<void()> work) const {
-  Post(IfAlive(target, std::move(work)));
-}
-
-void MainThreadQueue::Poster::Post(std::weak_ptr<const void> target,
-                                   std::function<void()> work) const {
+void MainThreadQueue::Poster::Post(WeakTarget target, std::function<void()> work) const {
   Post(IfAlive(std::move(target), std::move(work)));
 }
 
@@ -75,51 +85,96 @@ void MainThreadQueue::Post(std::function<void()> work) {
   poster().Post(std::move(work));
 }
 
-void MainThreadQueue::Post(const Living& target, std::function<void()> work) {
-  poster().Post(target, std::move(work));
-}
-
-void MainThreadQueue::Post(std::weak_ptr<const void> target, std::function<void()> work) {
+void MainThreadQueue::Post(WeakTarget target, std::function<void()> work) {
   poster().Post(std::move(target), std::move(work));
 }
 
-MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame) {
+MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame, std::string name) {
   auto state = std::make_shared<TicketState>();
-  state->shared = shared_;
   state->dueFrame = dueFrame;
-  std::lock_guard lock(shared_->mutex);
-  shared_->tickets.push_back(state);
-  return Ticket(state);
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->reserved;
+    state->name = name.empty() ? "#" + std::to_string(shared_->reserved) : '"' + name + '"';
+    shared_->tickets.push_back(state);
+  }
+  auto promise = std::make_shared<Promise>();
+  promise->shared = shared_;
+  promise->state = std::move(state);
+  return Ticket(std::move(promise));
 }
 
-void MainThreadQueue::Drain(uint64_t frame, bool deterministic) {
-  std::vector<std::function<void()>> run;
+void MainThreadQueue::TakeDue(uint64_t frame, bool deterministic,
+                              std::vector<std::function<void()>>& run,
+                              std::vector<std::string>& missed) {
+  size_t first = run.size();
   {
     std::unique_lock lock(shared_->mutex);
     auto& tickets = shared_->tickets;
     for (auto it = tickets.begin(); it != tickets.end();) {
-      auto& t = *it;
-      bool due = deterministic ? t->dueFrame <= frame : t->done;
-      if (!due) {
+      TicketState& t = **it;
+      if (deterministic ? t.dueFrame > frame : !t.settled) {
         ++it;
         continue;
       }
-      // A ticket whose only owner is this list was dropped by its worker: nothing will come.
-      while (!t->done && t.use_count() > 1) {
-        shared_->posted.wait_for(lock, std::chrono::milliseconds(2));
+      if (!shared_->settled.wait_for(lock, deadline_, [&t] { return t.settled; })) {
+        t.settled = true;
+        missed.push_back("main-thread queue: ticket " + t.name + " due at frame " +
+                         std::to_string(t.dueFrame) + " was not posted within " +
+                         std::to_string(deadline_.count()) + " ms; it counts as empty");
       }
-      if (t->work) run.push_back(std::move(t->work));
+      // Only its closure could hold tickets, and that leaves before the state goes.
+      if (t.work) run.push_back(std::exchange(t.work, nullptr));
       it = tickets.erase(it);
     }
     for (auto& w : shared_->plain) run.push_back(std::move(w));
     shared_->plain.clear();
   }
-  for (auto& w : run) w();
+  std::reverse(run.begin() + static_cast<std::ptrdiff_t>(first), run.end());
+}
+
+void MainThreadQueue::Drain(uint64_t frame, bool deterministic) {
+  if (draining_) return;
+  draining_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{draining_};
+  std::vector<std::string> missed;
+  run_.clear();
+  TakeDue(frame, deterministic, run_, missed);
+  int followUps = 0;
+  try {
+    while (!run_.empty()) {
+      auto work = std::move(run_.back());
+      run_.pop_back();
+      work();
+      work = nullptr;
+      if (followUps < kMaxFollowUps) {
+        size_t before = run_.size();
+        TakeDue(frame, deterministic, run_, missed);
+        followUps += static_cast<int>(run_.size() - before);
+      }
+    }
+  } catch (...) {
+    run_.clear();
+    for (auto& line : missed) Report(std::move(line));
+    throw;
+  }
+  for (auto& line : missed) Report(std::move(line));
 }
 
 bool MainThreadQueue::HasPending() const {
   std::lock_guard lock(shared_->mutex);
   return !shared_->tickets.empty();
+}
+
+void MainThreadQueue::Report(std::string line) const {
+  if (reporter_) {
+    reporter_(std::move(line));
+  } else {
+    std::cerr << line << "\n";
+  }
 }
 
 }  // namespace engine

@@ -36,6 +36,8 @@ World::World(std::unique_ptr<FrameClock> clock) : clock_(std::move(clock)) {
     frame = time_.frameCount;
     realTime = time_.realtimeSinceStartup;
   });
+  // A ticket that misses its deadline breaks the run's determinism: the run stops there.
+  queue_.SetReporter([this](std::string line) { Fail(std::move(line)); });
 }
 
 World::~World() {
