@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/temp_dir.h"
@@ -132,6 +134,30 @@ TEST(SqlitePreferencesTest, CommittedValueIsVisibleToAnotherConnectionAtOnce) {
   writer.SetInt("Stars", 2);
   EXPECT_EQ(reader.GetInt("Stars"), 2);
   EXPECT_TRUE(fs::exists(dir.path() / "prefs.db-wal"));  // the write-ahead journal is in use
+}
+
+// Commits only reach the journal; the store's own thread brings them into the database file
+// soon after, while the store stays open (the journal would otherwise grow for ever, and a
+// power cut could take more than the last moments).
+TEST(SqlitePreferencesTest, CommitsReachTheDatabaseFileWhileTheStoreIsOpen) {
+  TempDir dir;
+  fs::path copy = dir.path() / "copy";
+  fs::create_directories(copy);
+  SqlitePreferences prefs(dir.path() / "data");
+  for (int i = 1; i <= 50; ++i) ASSERT_TRUE(prefs.SetInt("Stars", i));
+  ASSERT_TRUE(prefs.SetString("Name", "Mia"));
+  int stars = 0;
+  for (int tries = 0; tries < 100 && stars != 50; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The database file alone, without its journal: what a checkpoint has brought there.
+    fs::copy_file(prefs.File(), copy / "prefs.db", fs::copy_options::overwrite_existing);
+    SqlitePreferences alone(copy);
+    stars = alone.GetInt("Stars");
+    if (stars == 50) {
+      EXPECT_EQ(alone.GetString("Name"), "Mia");
+    }
+  }
+  EXPECT_EQ(stars, 50);
 }
 
 TEST(SqlitePreferencesTest, UnreadableFileIsMovedAsideAndKept) {

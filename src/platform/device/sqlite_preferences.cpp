@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/device/free_path.h"
@@ -173,6 +177,104 @@ Salvaged Salvage(const fs::path& file) {
 
 }  // namespace
 
+// Brings committed values to the disk without the frame thread: a passive checkpoint (which
+// syncs the journal, copies it into the database and syncs that) shortly after the last
+// commit, or at once when the journal has grown. Passive: commits go on while it runs.
+class SqlitePreferences::Checkpointer {
+ public:
+  // Left to itself SQLite would checkpoint, syncing twice, inside the commit that fills the
+  // journal; the hook set here replaces that.
+  Checkpointer(const fs::path& file, sqlite3* db, Logger log)
+      : file_(file), db_(db), log_(std::move(log)) {
+    sqlite3_wal_hook(db_, &Checkpointer::Committed, this);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Checkpointer() {
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // A slider dragged writes at every frame: one checkpoint once it rests, unless the journal
+  // reaches the size at which SQLite itself would checkpoint.
+  static constexpr auto kQuiet = std::chrono::milliseconds(500);
+  static constexpr int kLargeJournalPages = 1000;
+
+  // On the committing (main) thread, after each commit; the log is the main thread's, so a
+  // checkpoint's failure is written from here.
+  static int Committed(void* self, sqlite3*, const char*, int journalPages) {
+    auto* c = static_cast<Checkpointer*>(self);
+    std::string failure;
+    {
+      std::lock_guard lock(c->mutex_);
+      c->pending_ = true;
+      c->due_ = journalPages >= kLargeJournalPages ? Clock::now() : Clock::now() + kQuiet;
+      failure.swap(c->failure_);
+    }
+    c->wake_.notify_one();
+    if (!failure.empty() && c->log_) c->log_(std::move(failure));
+    return SQLITE_OK;
+  }
+
+  void Run() {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DbPtr db(raw);
+    std::unique_lock lock(mutex_);
+    if (rc != SQLITE_OK) {
+      failure_ = "cannot open preference store '" + file_.string() +
+                 "' to bring it to the disk: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+      db.reset();
+    } else {
+      sqlite3_busy_timeout(raw, 5000);
+      // A connection learns that the file is in WAL mode from its first read; until then a
+      // checkpoint is silently nothing.
+      sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || pending_; });
+      if (!stop_ &&
+          !wake_.wait_until(lock, due_, [this] { return stop_ || Clock::now() >= due_; })) {
+        continue;
+      }
+      // The last checkpoint before closing is the main connection's own, as it closes.
+      if (stop_) return;
+      pending_ = false;
+      lock.unlock();
+      std::string failure;
+      if (db) {
+        rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                       nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+          failure = "cannot bring preference store '" + file_.string() +
+                    "' to the disk: " + sqlite3_errmsg(db.get());
+        }
+      }
+      lock.lock();
+      if (!failure.empty()) failure_ = std::move(failure);
+    }
+  }
+
+  fs::path file_;
+  sqlite3* db_;  // the store's own connection, for its hook
+  Logger log_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool pending_ = false;  // a commit since the last checkpoint began
+  bool stop_ = false;
+  Clock::time_point due_;
+  std::string failure_;  // for the log, on the next commit
+  std::thread thread_;
+};
+
 struct SqlitePreferences::Connection {
   DbPtr db;  // declared first: the statements are finalized before the database closes
   StmtPtr select;
@@ -196,10 +298,11 @@ struct SqlitePreferences::Connection {
     if (QueryText(db, "PRAGMA journal_mode=WAL") != "wal") {
       throw OpenError{false, "cannot use a write-ahead journal there"};
     }
-    // In WAL mode NORMAL already keeps every commit through a killed process (the frames are in
-    // the kernel's page cache), but a power cut may drop the latest ones. A child's phone runs
-    // flat routinely, so each commit also waits for the journal to reach the disk.
-    Exec(db, "PRAGMA synchronous=FULL");
+    // A commit hands its journal frames to the kernel and returns: it survives the app being
+    // killed at any moment, and no frame of a slider drag waits for the disk. The disk is
+    // synced by the checkpoints, which run on the store's own thread (see Checkpointer), so a
+    // power cut loses at most the commits of the last moments, never the database's integrity.
+    Exec(db, "PRAGMA synchronous=NORMAL");
     // Overwrites replaced values inside pages, so an old password form does not linger there.
     Exec(db, "PRAGMA secure_delete=ON");
     std::string check = QueryText(db, "PRAGMA quick_check");
@@ -259,6 +362,7 @@ SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine
     if (BindKey(stmt, key) == SQLITE_OK && sqlite3_bind_value(stmt, 2, value.get()) == SQLITE_OK)
       sqlite3_step(stmt);
   }
+  checkpointer_ = std::make_unique<Checkpointer>(file_, db_->db.get(), log_);
 }
 
 SqlitePreferences::~SqlitePreferences() = default;

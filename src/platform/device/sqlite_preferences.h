@@ -1,5 +1,6 @@
-// The preference store on disk: one SQLite database in the data folder, every write durably
-// committed. An unreadable file is moved aside, never lost; what it still holds is kept.
+// The preference store on disk: one SQLite database in the data folder, every write committed
+// before the setter returns and brought to the disk by a thread of its own, so no frame waits
+// for the disk. An unreadable file is moved aside, never lost; what it still holds is kept.
 #pragma once
 
 #include <filesystem>
@@ -11,9 +12,10 @@
 
 namespace device {
 
-// Main thread only. Construction is the edge where I/O errors surface: it throws
-// std::runtime_error with one line when the data folder cannot be created or written; later
-// write failures are logged and reported by the setters' result instead.
+// Main thread only (its checkpoints run on a thread of the store's own). Construction is the edge
+// where I/O errors surface: it throws std::runtime_error with one line when the data folder cannot
+// be created or written; later write failures are logged and reported by the setters' result
+// instead.
 class SqlitePreferences final : public Preferences {
  public:
   using Logger = std::function<void(std::string)>;
@@ -32,6 +34,7 @@ class SqlitePreferences final : public Preferences {
 
  private:
   struct Connection;
+  class Checkpointer;
 
   void Log(std::string line) const;
   void MoveAside(const std::string& reason, size_t kept);
@@ -39,6 +42,7 @@ class SqlitePreferences final : public Preferences {
   std::filesystem::path file_;
   Logger log_;
   std::unique_ptr<Connection> db_;
+  std::unique_ptr<Checkpointer> checkpointer_;  // after db_: stopped before it closes
 };
 
 }  // namespace device
