@@ -115,7 +115,8 @@ BENCHMARK(BM_TrackChangeToSound)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 // The app headless for three minutes of app time (a few seconds of real time) on the home
 // screen, on the music screen with nothing playing, and on the music screen with its longest
-// track playing, decoded as it plays into the null device. `above_home_MB` is the figure asked
+// track playing, decoded as it plays into the null device; each figure is the median of the
+// samples taken on that screen. `above_home_MB` is the figure asked
 // of the app; `playing_MB` is what playback itself adds to the open screen.
 void BM_ResidentMemoryWithTrackPlaying(benchmark::State& state) {
   const std::string open =
@@ -127,17 +128,20 @@ void BM_ResidentMemoryWithTrackPlaying(benchmark::State& state) {
       "expect playing musicPlayerCore true\nwait 178\nexpect playing musicPlayerCore true\n";
   long homeKb = 0, idleKb = 0, playingKb = 0;
   for (auto _ : state) {
-    auto home = bench_support::SampleResident("tp_bench_home_3min.scn",
-                                              "wait 8\nexpect active home true\nwait 180\n");
-    auto idle = bench_support::SampleResident("tp_bench_music_idle.scn", open + "wait 180\n");
-    auto playing = bench_support::SampleResident("tp_bench_music_3min.scn", open + play);
-    if (home.lastKb == 0 || idle.lastKb == 0 || playing.lastKb == 0) {
+    // The music screen is open from 10 s of app time (the track plays from 12 s); each run
+    // ends at about 190 s.
+    auto home = bench_support::SampleResident(
+        "tp_bench_home_3min.scn", "wait 8\nexpect active home true\nwait 180\n", 8, 185);
+    auto idle =
+        bench_support::SampleResident("tp_bench_music_idle.scn", open + "wait 180\n", 10, 185);
+    auto playing = bench_support::SampleResident("tp_bench_music_3min.scn", open + play, 12, 185);
+    if (home.medianKb == 0 || idle.medianKb == 0 || playing.medianKb == 0) {
       state.SkipWithError("tinyphone failed or ended before it could be sampled");
       return;
     }
-    homeKb = std::max(homeKb, home.lastKb);
-    idleKb = std::max(idleKb, idle.lastKb);
-    playingKb = std::max(playingKb, playing.lastKb);
+    homeKb = std::max(homeKb, home.medianKb);
+    idleKb = std::max(idleKb, idle.medianKb);
+    playingKb = std::max(playingKb, playing.medianKb);
   }
   state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
   state.counters["music_idle_rss_MB"] = static_cast<double>(idleKb) / 1024.0;

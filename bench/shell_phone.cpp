@@ -102,19 +102,20 @@ void BM_LoadPhoneScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPhoneScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
-// Resident memory of the whole app, headless, on the home screen: the boot (about 0.3 s of
-// real time here) is followed by an hour of app time on home (a few seconds of real time), during
-// which the child's VmRSS is sampled; the figure is the last sample before it ends.
+// Resident memory of the whole app, headless, on the home screen: the boot is followed by an
+// hour of app time on home (a few seconds of real time); the figure is the median of the
+// child's VmRSS sampled while it is on home, from 8 s of app time until just before the end.
 void BM_ResidentMemoryOnHome(benchmark::State& state) {
   long homeKb = 0, peakKb = 0;
   for (auto _ : state) {
-    auto run = bench_support::SampleResident("tp_bench_home.scn",
-                                             "wait 8\nexpect active home true\nwait 3600\n");
-    if (run.lastKb == 0) {
+    auto run = bench_support::SampleResident(
+        "tp_bench_home.scn", "wait 8\nexpect active home true\nwait 3600\n", 8, 3600);
+    if (run.medianKb == 0) {
       state.SkipWithError("tinyphone failed or ended before it could be sampled on home");
       break;
     }
-    homeKb = std::max(homeKb, run.lastKb);
+    homeKb = std::max(homeKb, run.medianKb);
+    state.counters["samples"] = static_cast<double>(run.samples);
     peakKb = std::max(peakKb, run.peakKb);
   }
   state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
