@@ -96,9 +96,14 @@ int App::Start() {
   host_.step = options_.step;
   host_.frame = [this] { world_->Frame(); };
   host_.screenshotDir = options_.screenshots;
-  host_.screenshot = [this](const std::string& path, std::string& e) {
-    return Screenshot(path, e);
+  host_.screenshot = [this](const std::string& path, bool drawNow, std::string& e) {
+    return Screenshot(path, drawNow, e);
   };
+  // The picture a screenshot will write is drawn in its frame's render phase, as the window's.
+  world_->SetRenderPhase([this] {
+    std::string ignored;  // the screenshot meets the same failure and reports it
+    if (host_.drawFrame && OpenOffscreen(ignored)) offscreen_->Draw(*world_);
+  });
   if (!options_.screenshots.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options_.screenshots, ec);
@@ -124,12 +129,15 @@ int App::Start() {
   return 0;
 }
 
-bool App::Screenshot(const std::string& path, std::string& error) {
-  if (!offscreen_) {
-    offscreen_ = render::Renderer::CreateOffscreen(kShotWidth, kShotHeight, &error);
-    if (!offscreen_) return false;
-  }
-  offscreen_->Draw(*world_);
+bool App::OpenOffscreen(std::string& error) {
+  if (!offscreen_) offscreen_ = render::Renderer::CreateOffscreen(kShotWidth, kShotHeight, &error);
+  return offscreen_ != nullptr;
+}
+
+bool App::Screenshot(const std::string& path, bool drawNow, std::string& error) {
+  bool drawn = offscreen_ != nullptr;
+  if (!OpenOffscreen(error)) return false;
+  if (drawNow || !drawn) offscreen_->Draw(*world_);
   return offscreen_->SavePng(path, &error);
 }
 

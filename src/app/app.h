@@ -44,7 +44,8 @@ class App {
   static std::map<int, std::vector<std::string>> SceneFiles();
 
  private:
-  bool Screenshot(const std::string& path, std::string& error);
+  bool OpenOffscreen(std::string& error);
+  bool Screenshot(const std::string& path, bool drawNow, std::string& error);
   bool OpenTrace(std::string& error);
 
   Options options_;

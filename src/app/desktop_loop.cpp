@@ -110,6 +110,27 @@ int App::RunDesktop() {
   // With --screenshots, F12 writes the window as drawn to DIR/window-N.png.
   int shots = 0;
   bool shotWanted = false;
+  // Drawn in the frame's render phase: what end-of-frame waits, destruction and a scene change
+  // do at the frame's end shows in the next frame, as in the offscreen picture.
+  world_->SetRenderPhase([&] {
+    window->renderer().Draw(*world_);
+    stats.Drawn();
+    if (!shotWanted) return;
+    shotWanted = false;
+    auto path = options_.screenshots + "/window-" + std::to_string(++shots) + ".png";
+    if (!window->renderer().SavePng(path, &error))
+      std::cerr << "tinyphone: " << error << "\n";
+    else
+      world_->trace().Write("log", "screenshot " + path);
+  });
+  // The phases above refer to this loop's locals: no later frame may call them.
+  struct PhasesGuard {
+    engine::World& world;
+    ~PhasesGuard() {
+      world.SetInputPhase(nullptr);
+      world.SetRenderPhase(nullptr);
+    }
+  } phasesGuard{*world_};
   bool running = true;
   while (running && !exit.requested() && !stopSignal) {
     auto frameStart = std::chrono::steady_clock::now();
@@ -162,16 +183,6 @@ int App::RunDesktop() {
     if (auto& failure = world_->failure()) {
       std::cerr << "tinyphone: " << *failure << "\n";
       return 2;
-    }
-    window->renderer().Draw(*world_);
-    stats.Drawn();
-    if (shotWanted) {
-      shotWanted = false;
-      auto path = options_.screenshots + "/window-" + std::to_string(++shots) + ".png";
-      if (!window->renderer().SavePng(path, &error))
-        std::cerr << "tinyphone: " << error << "\n";
-      else
-        world_->trace().Write("log", "screenshot " + path);
     }
     window->Present();
     stats.Presented();

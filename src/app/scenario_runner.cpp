@@ -47,10 +47,25 @@ std::string Show(const ui::Color& c) {
 
 }  // namespace
 
+namespace {
+
+// Only checks between a run of frames and a screenshot: the screenshot shows that run's last
+// frame as it was drawn.
+bool ScreenshotFollows(const std::vector<Command>& commands, size_t i) {
+  for (size_t j = i + 1; j < commands.size(); ++j) {
+    if (commands[j].name == "screenshot") return true;
+    if (commands[j].name != "expect") return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 int ScenarioRunner::Run(const Scenario& scenario) {
   host_.world->trace().KeepLines(true);
-  for (const Command& command : scenario.commands) {
-    StepResult result = RunCommand(command);
+  for (size_t i = 0; i < scenario.commands.size(); ++i) {
+    const Command& command = scenario.commands[i];
+    StepResult result = RunCommand(command, ScreenshotFollows(scenario.commands, i));
     if (result.kind == StepResult::Ok) continue;
     std::cerr << "tinyphone: "
               << engine::Printable(scenario.file + ":" + std::to_string(command.line) + ": " +
@@ -61,9 +76,11 @@ int ScenarioRunner::Run(const Scenario& scenario) {
   return 0;
 }
 
-StepResult ScenarioRunner::RunCommand(const Command& c) {
+StepResult ScenarioRunner::RunCommand(const Command& c, bool screenshotFollows) {
   const auto& a = c.args;
-  if (c.name == "wait" || c.name == "frames") return RunFrames(c.count);
+  if (c.name == "wait" || c.name == "frames") return RunFrames(c.count, screenshotFollows);
+  if (c.name == "screenshot") return Screenshot(c);
+  if (c.name != "expect") pictureCurrent_ = false;
   if (c.name == "timescale") {
     host_.world->SetTimeScale(c.numbers[0]);
     return StepResult::Pass();
@@ -76,15 +93,17 @@ StepResult ScenarioRunner::RunCommand(const Command& c) {
     }
     return Tap(Command{c.line, "tap", {KeyName(a[0])}, {}, 0});
   }
-  if (c.name == "screenshot") return Screenshot(c);
   if (auto it = host_.handlers.find(c.Key()); it != host_.handlers.end()) return it->second(c);
   if (c.name == "expect") return Expect(c);
   return StepResult::Break(c.Key() + ": not available");
 }
 
-StepResult ScenarioRunner::RunFrames(int64_t frames) {
+StepResult ScenarioRunner::RunFrames(int64_t frames, bool drawLast) {
   for (int64_t i = 0; i < frames; ++i) {
+    host_.drawFrame = drawLast && i + 1 == frames;
+    pictureCurrent_ = host_.drawFrame;
     host_.frame();
+    host_.drawFrame = false;
     if (auto& failure = host_.world->failure()) return StepResult::Break(*failure);
   }
   return StepResult::Pass();
@@ -129,7 +148,7 @@ StepResult ScenarioRunner::Screenshot(const Command& c) {
   if (host_.screenshotDir.empty()) return StepResult::Pass();
   std::string error;
   std::filesystem::path path = std::filesystem::path(host_.screenshotDir) / c.args[0];
-  if (!host_.screenshot || !host_.screenshot(path.string(), error)) {
+  if (!host_.screenshot || !host_.screenshot(path.string(), !pictureCurrent_, error)) {
     return StepResult::Break("screenshot " + path.string() + ": " + error);
   }
   return StepResult::Pass();

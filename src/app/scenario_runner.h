@@ -32,7 +32,12 @@ struct RunnerHost {
   const scenes::Registry* registry = nullptr;
   std::function<void()> frame;
   double step = 1.0 / 60;  // seconds per frame
-  std::function<bool(const std::string& path, std::string& error)> screenshot;
+  // Set by the runner during a frame whose picture a screenshot will write: the app draws it
+  // in that frame's render phase, as the window does.
+  bool drawFrame = false;
+  // Writes the picture of the last frame drawn, or (drawNow) the world as it is now, when the
+  // commands since that frame may have changed what it shows.
+  std::function<bool(const std::string& path, bool drawNow, std::string& error)> screenshot;
   std::string screenshotDir;  // empty: screenshots are skipped
   std::map<std::string, std::function<StepResult(const Command&)>> handlers;
 };
@@ -43,10 +48,12 @@ class ScenarioRunner {
 
   // Runs every command; prints the failure (file, line, what) to stderr and returns the code.
   int Run(const Scenario& scenario);
-  StepResult RunCommand(const Command& command);
+  // `screenshotFollows`: only checks stand between this command and a screenshot.
+  StepResult RunCommand(const Command& command, bool screenshotFollows = false);
 
  private:
-  StepResult RunFrames(int64_t frames);
+  // `drawLast`: the last frame's picture is kept for a screenshot.
+  StepResult RunFrames(int64_t frames, bool drawLast);
   StepResult Expect(const Command& command);
   // `expect field CLASS.FIELD VALUE`: the field of the live component of that class.
   StepResult ExpectField(const Command& command);
@@ -56,6 +63,7 @@ class ScenarioRunner {
 
   RunnerHost& host_;
   size_t traceCursor_ = 0;
+  bool pictureCurrent_ = false;  // the last frame drew, and only checks ran since
 };
 
 }  // namespace app
