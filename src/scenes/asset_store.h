@@ -1,6 +1,6 @@
-// The assets one scene file names (sprites, clips...), decoded once on the loading thread and
-// kept by their path under the assets folder; the app's index of loaded stores finds them by
-// name for scenario arguments.
+// The assets one scene file names (sprites, clips...), read once on the loading thread (a
+// sprite only opened: the renderer decodes it when it is drawn) and kept by their path under the
+// assets folder; the app's index of loaded stores finds them by name for scenario arguments.
 #pragma once
 
 #include <filesystem>

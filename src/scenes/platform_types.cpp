@@ -104,8 +104,9 @@ void RegisterPlatformTypes(Registry& r) {
                                                         v[2].get<float>(), v[3].get<float>()});
                              },
                              {}});
+  // Opened, not decoded: whoever draws a sprite decodes it, at the size it draws it.
   r.Asset<ui::Sprite>("sprite", [](const std::filesystem::path& path, std::string& error) {
-    auto load = render::LoadSprite(path.string());
+    auto load = render::OpenSprite(path.string());
     error = load.error;
     return load.sprite;
   });

@@ -44,7 +44,8 @@ TEST(Rgba32Texture, WritesSaturateAndBlocksOutsideAreRefusedUntouched) {
 }
 
 TEST(Rgba32Texture, ASpriteBecomesBottomUpAndApplyMovesTheVersion) {
-  ui::Sprite sprite{"s", 1, 2, {255, 0, 0, 255, 0, 0, 255, 255}};  // red on top, blue below
+  ui::Sprite sprite{
+      "s", 1, 2, {255, 0, 0, 255, 0, 0, 255, 255}, nullptr};  // red on top, blue below
   auto t = Rgba32Texture::FromSprite(sprite);
   EXPECT_EQ(t->data()[2], 255);  // bottom row first: blue
   EXPECT_EQ(t->data()[4], 255);  // then red

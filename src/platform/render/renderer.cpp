@@ -206,7 +206,10 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
   SDL_Color color = ToSdl(image.color, alpha);
   if (color.a == 0) return;
   ui::Rect dst = view.ToWindow(rt.CanvasRect());
-  SDL_Texture* texture = image.sprite ? SpriteTextureOf(image.sprite) : nullptr;
+  const SpriteTexture* entry =
+      image.sprite ? SpriteTextureOf(image.sprite, image.sprite->width, image.sprite->height)
+                   : nullptr;
+  SDL_Texture* texture = entry ? entry->texture.get() : nullptr;
   if (image.sprite && !texture) return;  // a broken sprite shows nothing rather than a block
   if (texture && image.preserveAspect) dst = Fit(dst, image.sprite->width, image.sprite->height);
   if (dst.width <= 0 || dst.height <= 0) return;
@@ -239,7 +242,7 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
     SDL_RenderFillRectF(renderer_, &d);
     return;
   }
-  int tw = image.sprite->width, th = image.sprite->height;
+  int tw = entry->width, th = entry->height;
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
@@ -647,29 +650,58 @@ void Renderer::DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransfo
   }
 }
 
-SDL_Texture* Renderer::SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite) {
+const Renderer::SpriteTexture* Renderer::SpriteTextureOf(
+    const std::shared_ptr<const ui::Sprite>& sprite, int width, int height) {
   auto it = sprites_.find(sprite.get());
   if (it != sprites_.end() && it->second.sprite.lock() != sprite) {
     sprites_.erase(it);
     it = sprites_.end();
   }
-  if (it == sprites_.end()) {
-    if (sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->pixels.size() < static_cast<size_t>(sprite->width) * sprite->height * 4) {
-      return nullptr;
+  if (sprite->width <= 0 || sprite->height <= 0) return nullptr;
+  // A file sprite is decoded at the size it is drawn, and again only when it is drawn bigger.
+  int w = sprite->width, h = sprite->height;
+  if (sprite->decoder) {
+    w = std::clamp(width, 1, sprite->width);
+    h = std::clamp(height, 1, sprite->height);
+    if (it != sprites_.end()) {
+      if (it->second.width >= w && it->second.height >= h) return &it->second;
+      w = std::max(w, it->second.width);
+      h = std::max(h, it->second.height);
     }
-    Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(sprite->pixels.data()),
-                                                       sprite->width, sprite->height, 32,
-                                                       sprite->width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return nullptr;
-    SpriteTexture entry;
-    entry.sprite = sprite;
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    it = sprites_.emplace(sprite.get(), std::move(entry)).first;
+  } else if (it != sprites_.end()) {
+    return &it->second;
   }
-  return it->second.texture.get();
+  std::vector<uint8_t> decoded;
+  const std::vector<uint8_t>* pixels = &sprite->pixels;
+  if (sprite->decoder) {
+    std::string error;
+    decoded = sprite->decoder->Decode(w, h, error);
+    if (decoded.empty()) {
+      spriteError_ = error;
+      if (it != sprites_.end()) return &it->second;
+      // Remembered without a texture, so a broken file is not read again every frame.
+      SpriteTexture broken;
+      broken.sprite = sprite;
+      broken.width = w;
+      broken.height = h;
+      return &sprites_.emplace(sprite.get(), std::move(broken)).first->second;
+    }
+    pixels = &decoded;
+  }
+  if (pixels->size() < static_cast<size_t>(w) * h * 4) return nullptr;
+  // The pixels go once they are uploaded: the texture is all that is kept.
+  Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels->data()), w, h, 32,
+                                                     w * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) return nullptr;
+  SpriteTexture entry;
+  entry.sprite = sprite;
+  entry.width = w;
+  entry.height = h;
+  entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  if (!entry.texture) return nullptr;
+  SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+  sprites_.insert_or_assign(sprite.get(), std::move(entry));
+  return &sprites_.at(sprite.get());
 }
 
 TTF_Font* Renderer::Font(int pixelSize, bool bold) {

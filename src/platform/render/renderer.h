@@ -69,6 +69,8 @@ class Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // The last font problem met while drawing (text is skipped, not fatal), or empty.
   const std::string& fontError() const { return fontError_; }
+  // The last sprite file that could not be decoded when drawn (it shows nothing), or empty.
+  const std::string& spriteError() const { return spriteError_; }
 
  private:
   struct TextureDeleter {
@@ -78,6 +80,8 @@ class Renderer {
   struct SpriteTexture {
     std::weak_ptr<const ui::Sprite> sprite;  // an expired entry is a reused address
     Texture texture;
+    int width = 0;  // the texture's, which a file sprite's decoded size sets
+    int height = 0;
   };
   // A raw image's texture, uploaded again when its version moves on.
   struct PictureTexture {
@@ -134,7 +138,10 @@ class Renderer {
                         const ui::CanvasView& view);
   void DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransform* rt,
                      const ui::CanvasView& view);
-  SDL_Texture* SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite);
+  // The sprite's texture, for a file sprite decoded at no less than width x height window
+  // pixels (up to its own size); nullptr when it cannot be had.
+  const SpriteTexture* SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite, int width,
+                                       int height);
   TTF_Font* Font(int pixelSize, bool bold);
   SDL_Texture* Dot();
   void DropUnused();
@@ -150,6 +157,7 @@ class Renderer {
   std::map<std::string, std::optional<float>> fits_;  // FittingSize's answers by their inputs
   Texture dot_;
   std::string fontError_;
+  std::string spriteError_;
 };
 
 }  // namespace render

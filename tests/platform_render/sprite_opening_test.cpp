@@ -1,0 +1,148 @@
+// Sprites opened from files: checked when opened, decoded by the renderer when drawn, at the size
+// it draws them, and no pixels kept once they are uploaded.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_loader.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace render {
+namespace {
+
+std::filesystem::path TempDir() {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("tp_sprite_test_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A picture of w x h whose pixels tell their place: r = x * 40, g = y * 40, opaque.
+std::string WritePng(const std::string& name, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = static_cast<uint8_t>(x * 40), p[1] = static_cast<uint8_t>(y * 40), p[2] = 0,
+      p[3] = 255;
+    }
+  }
+  auto path = (TempDir() / name).string();
+  EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+  return path;
+}
+
+// Counts what the renderer asks of it; its pixels are plain white.
+class CountingDecoder : public ui::SpriteDecoder {
+ public:
+  std::vector<uint8_t> Decode(int width, int height, std::string&) const override {
+    std::lock_guard lock(mutex_);
+    asked_.emplace_back(width, height);
+    return std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 255);
+  }
+  std::vector<std::pair<int, int>> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<std::pair<int, int>> asked_;
+};
+
+ui::Image& ImageAt(engine::World& world, const std::string& name, ui::Rect r) {
+  auto& o = world.CreateRoot(name);
+  auto& rt = o.AddComponent<ui::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0, 0};
+  rt.pivot = {0, 0};
+  rt.position = {r.x, r.y};
+  rt.size = {r.width, r.height};
+  return o.AddComponent<ui::Image>();
+}
+
+std::vector<uint8_t> Pixels(Renderer& r, const engine::World& world) {
+  r.Draw(world);
+  auto path = (TempDir() / "shot.png").string();
+  std::string error;
+  EXPECT_TRUE(r.SavePng(path, &error)) << error;
+  auto load = LoadSprite(path);
+  EXPECT_TRUE(load) << load.error;
+  return load ? load.sprite->pixels : std::vector<uint8_t>{};
+}
+
+TEST(SpriteOpening, ChecksTheFileAndDecodesWhatLoadingWould) {
+  auto path = WritePng("six_by_four.png", 6, 4);
+  auto opened = OpenSprite(path);
+  ASSERT_TRUE(opened) << opened.error;
+  EXPECT_EQ(opened.sprite->name, "six_by_four");
+  EXPECT_EQ(opened.sprite->width, 6);
+  EXPECT_EQ(opened.sprite->height, 4);
+  EXPECT_TRUE(opened.sprite->pixels.empty()) << "nothing decoded when opened";
+  ASSERT_TRUE(opened.sprite->decoder);
+  std::string error;
+  EXPECT_EQ(opened.sprite->decoder->Decode(6, 4, error), LoadSprite(path).sprite->pixels) << error;
+
+  auto junk = TempDir() / "junk.png";
+  std::FILE* f = std::fopen(junk.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("not a picture", f);
+  std::fclose(f);
+  for (const std::string& bad : {junk.string(), (TempDir() / "gone.png").string()}) {
+    auto refused = OpenSprite(bad);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error.find(bad), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(SpriteOpening, AnOpenedSpriteDrawsAsALoadedOneAndAVanishedFileDrawsNothing) {
+  auto path = WritePng("pattern.png", 6, 4);
+  engine::World opened, loaded;
+  ImageAt(opened, "pic", {120, 240, 6, 4}).sprite = OpenSprite(path).sprite;
+  ImageAt(loaded, "pic", {120, 240, 6, 4}).sprite = LoadSprite(path).sprite;
+  std::string error;
+  auto r = Renderer::CreateOffscreen(1080, 1920, &error);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(Pixels(*r, opened), Pixels(*r, loaded));
+
+  auto gonePath = WritePng("vanishing.png", 6, 4);
+  engine::World vanished;
+  ImageAt(vanished, "pic", {0, 0, 1080, 1920}).sprite = OpenSprite(gonePath).sprite;
+  std::filesystem::remove(gonePath);
+  auto shot = Pixels(*r, vanished);
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(shot[0] + shot[1] + shot[2], 0) << "the black canvas, not a block of colour";
+  EXPECT_NE(r->spriteError().find("vanishing.png"), std::string::npos) << r->spriteError();
+}
+
+TEST(SpriteOpening, EachRendererDecodesOnceAndKeepsNoPixels) {
+  auto decoder = std::make_shared<CountingDecoder>();
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->name = "white";
+  sprite->width = sprite->height = 40;
+  sprite->decoder = decoder;
+  engine::World world;
+  ImageAt(world, "a", {0, 0, 40, 40}).sprite = sprite;
+  ImageAt(world, "b", {100, 0, 40, 40}).sprite = sprite;
+  std::string error;
+  auto first = Renderer::CreateOffscreen(1080, 1920, &error);
+  auto second = Renderer::CreateOffscreen(1080, 1920, &error);
+  ASSERT_TRUE(first && second) << error;
+  first->Draw(world);
+  first->Draw(world);
+  EXPECT_EQ(decoder->asked().size(), 1u) << "two images and two frames: one upload";
+  second->Draw(world);
+  EXPECT_EQ(decoder->asked().size(), 2u) << "another renderer decodes it again";
+  EXPECT_TRUE(sprite->pixels.empty());
+}
+
+}  // namespace
+}  // namespace render
