@@ -6,7 +6,8 @@ namespace AdNetwork::Core {
 
 void MainThreadRelay::Bind(engine::World& world) {
   world_ = &world;
-  alive_ = std::make_shared<bool>(true);
+  poster_ = world.queue().poster();
+  binding_ = std::make_shared<const bool>(true);
 }
 
 void MainThreadRelay::Send(std::function<void()> raise) const {
@@ -14,20 +15,14 @@ void MainThreadRelay::Send(std::function<void()> raise) const {
 }
 
 std::function<void()> MainThreadRelay::Guard(std::function<void()> fn) const {
-  std::weak_ptr<bool> alive = alive_;
-  return [alive, fn = std::move(fn)] {
-    if (alive.lock()) fn();
+  return [binding = engine::WeakTarget(binding_), fn = std::move(fn)] {
+    if (binding.Alive()) fn();
   };
 }
 
 std::function<void(std::function<void()>)> MainThreadRelay::Sender() const {
-  if (!world_) return [](std::function<void()>) {};
-  engine::MainThreadQueue* queue = &world_->queue();
-  std::weak_ptr<bool> alive = alive_;
-  return [queue, alive](std::function<void()> raise) {
-    queue->Post([alive, raise = std::move(raise)] {
-      if (alive.lock()) raise();
-    });
+  return [poster = poster_, binding = engine::WeakTarget(binding_)](std::function<void()> raise) {
+    poster.Post(binding, std::move(raise));
   };
 }
 

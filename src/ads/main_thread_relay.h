@@ -5,12 +5,17 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/main_thread_queue.h"
+
 namespace engine {
 class World;
 }
 
 namespace AdNetwork::Core {
 
+// What the relay posts is bound to the binding it shares with its copies (the adapter is a
+// scene record, copied by value): a report still in the queue when the last of them has gone
+// is dropped there, and one sent after the world has gone is dropped at once.
 class MainThreadRelay {
  public:
   // Main thread; later Send calls post to this world's main-thread queue.
@@ -25,7 +30,8 @@ class MainThreadRelay {
 
  private:
   engine::World* world_ = nullptr;
-  std::shared_ptr<bool> alive_;
+  engine::MainThreadQueue::Poster poster_;
+  std::shared_ptr<const bool> binding_;
 };
 
 }  // namespace AdNetwork::Core

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -192,6 +193,73 @@ TEST(SimulatedVideoAds, PlacementsLoadByThemselvesAndAgainAfterEachShow) {
   rig.videoAds.FillChanged(AdKind::Video);
   rig.world.Frame();
   EXPECT_TRUE(rig.videoAds.IsReady("video"));
+}
+
+// A stand-in (or an ad object) destroyed while its reports are still to land gets nothing
+// called on it, and the world goes on; the address sanitizer sees any call into freed memory.
+TEST(StandIns, WhatIsDestroyedBeforeItsReportsLandGetsNothing) {
+  struct Case {
+    const char* name;
+    // Starts work, destroys something, and returns what still runs the world on afterwards.
+    std::function<void(engine::World&, std::shared_ptr<ScriptedLoads>, std::shared_ptr<AdScreen>)>
+        run;
+  };
+  const std::vector<Case> cases = {
+      {"video ads gone while their first loads are due",
+       [](engine::World& world, auto loads, auto screen) {
+         auto ads = std::make_unique<VideoAdsStandIn>(world, loads, screen);
+         ads->Initialize("42", true);
+         ads.reset();
+         world.Frame();
+         world.Frame();
+       }},
+      {"video ads gone while their video plays",
+       [](engine::World& world, auto loads, auto screen) {
+         auto ads = std::make_unique<VideoAdsStandIn>(world, loads, screen);
+         ads->Initialize("42", true);
+         world.Frame();
+         ads->Show("video");
+         ads->core().Settle();
+         ads.reset();
+         EXPECT_TRUE(screen->EndVideo(VideoEnd::Finished));
+         world.Frame();
+       }},
+      {"admob and its ads gone while their loads are due",
+       [](engine::World& world, auto loads, auto screen) {
+         auto admob = std::make_unique<AdmobStandIn>(world, loads, screen);
+         auto interstitial = admob->CreateInterstitial("unit");
+         auto banner = admob->CreateBanner("unit", AdmobSize::Banner, AdmobPosition::Bottom);
+         interstitial->Load({});
+         banner->Load({});
+         admob.reset();
+         interstitial.reset();
+         banner.reset();
+         world.Frame();
+         world.Frame();
+       }},
+      {"a banner dropped by its adapter while its load is due",
+       [](engine::World& world, auto loads, auto screen) {
+         AdmobStandIn admob(world, loads, screen);
+         auto banner = admob.CreateBanner("unit", AdmobSize::Banner, AdmobPosition::Bottom);
+         banner->Load({});
+         banner.reset();
+         world.Frame();
+         world.Frame();
+         EXPECT_FALSE(screen->BannerShown(Network::Admob)) << "a dropped banner was drawn";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World world;
+    auto loads = std::make_shared<ScriptedLoads>();
+    for (auto kind : {AdKind::Video, AdKind::Interstitial, AdKind::Banner})
+      for (auto network : {Network::Admob, Network::VideoAds}) loads->Set(network, kind, true);
+    auto screen = std::make_shared<AdScreen>(world);
+    c.run(world, loads, screen);
+    EXPECT_FALSE(world.queue().HasPending());
+    EXPECT_FALSE(world.failure());
+    screen->Detach();
+  }
 }
 
 TEST(SimulatedStartapp, SplashShowsOnlyWhenItFills) {

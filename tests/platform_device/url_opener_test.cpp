@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,20 @@ TEST(UrlOpenerTest, OnlyPlainWebAddressesAreOpenedAndTraced) {
   EXPECT_EQ(opener.Opened(), good);
   EXPECT_EQ(Details(trace, "url"), good);
   EXPECT_EQ(logged.size(), bad.size());
+}
+
+TEST(UrlOpenerTest, AGateThatLetsAnAddressThroughAfterTheOpenerWentOpensNothing) {
+  std::vector<std::function<void()>> letThrough;
+  auto opener = std::make_unique<SimulatedUrlOpener>();
+  opener->SetGate([&](const std::string&, std::function<void()> open) {
+    letThrough.push_back(std::move(open));
+  });
+  EXPECT_TRUE(opener->Open("https://example.org/early"));
+  EXPECT_TRUE(opener->Open("https://example.org/late"));
+  letThrough[0]();
+  EXPECT_EQ(opener->Opened(), std::vector<std::string>{"https://example.org/early"});
+  opener.reset();
+  letThrough[1]();  // the address sanitizer sees a call into the freed opener
 }
 
 TEST(UrlOpenerTest, DesktopOpenerPassesTheAddressAsOneArgument) {

@@ -187,6 +187,24 @@ TEST(DesktopChecker, ShutdownWhileAProbeHangsIsPrompt) {
   loopback::RunFrames(world, 0.3, [] { return false; });
 }
 
+TEST(DesktopChecker, AResultAlreadyPostedForADestroyedCheckerIsDropped) {
+  // With a probe URL the worker posts; without one the checker posts itself. Either post is
+  // waiting in the queue when the checker goes; the address sanitizer sees any call into it.
+  LoopbackServer server;
+  for (bool withProbe : {true, false}) {
+    SCOPED_TRACE(withProbe ? "worker's post" : "checker's own post");
+    engine::World world;
+    auto checker = std::make_unique<DesktopConnectivityChecker>(
+        world, CheckerSettings{.intervalSeconds = 60, .timeoutSeconds = 5});
+    if (withProbe) checker->UseHttpProbe204(server.Url("/204"));
+    checker->StartContinuous();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a loopback answer is quick
+    checker.reset();
+    world.Frame();
+    EXPECT_FALSE(world.failure());
+  }
+}
+
 TEST(DesktopChecker, WithoutAProbeUrlEachCheckFindsNoConnection) {
   engine::World world;
   world.trace().KeepLines(true);

@@ -133,6 +133,18 @@ TEST(SimulatedChecker, StopWhilePendingRaisesNothingMoreAndKeepsTheStatus) {
                                 "changed no-dns @325", "finished no-dns @325"}));
 }
 
+TEST(SimulatedChecker, ACheckerDestroyedBeforeItsResultFrameGetsNothing) {
+  engine::World world;
+  auto checker = std::make_unique<SimulatedConnectivityChecker>(world, Quick());
+  checker->StartContinuous();
+  world.Frame();
+  EXPECT_TRUE(world.queue().HasPending());
+  checker.reset();
+  Frames(world, SimulatedConnectivityChecker::kResultFrames + 1);
+  EXPECT_FALSE(world.queue().HasPending());
+  EXPECT_FALSE(world.failure());
+}
+
 TEST(SimulatedChecker, ListenerThatStopsOnStatusChangedGetsNoFinished) {
   engine::World world;
   SimulatedConnectivityChecker checker(world, Quick());

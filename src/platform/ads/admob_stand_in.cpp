@@ -87,7 +87,9 @@ struct AdState {
   }
 };
 
-class StandInAd : public AdmobAd {
+// The adapter owns the ad and may drop it while a banner's load or a child's tap on its screen
+// is still to come: the ad is a Living, and those callbacks do nothing once it reads dead.
+class StandInAd : public AdmobAd, public engine::Living {
  public:
   StandInAd(std::shared_ptr<StandInCore> core, AdKind kind, std::string id, AdmobSize size = {},
             AdmobPosition position = {})
@@ -122,10 +124,9 @@ class StandInAd : public AdmobAd {
     });
     // A banner shows by itself once loaded unless it was hidden meanwhile.
     if (kind_ == AdKind::Banner && outcome.fill) {
-      std::weak_ptr<bool> alive = alive_;
-      core_->AfterLoad(outcome.seconds, [this, alive, core] {
-        core->PostToMain([this, alive] {
-          if (alive.lock() && visible_) Draw();
+      core_->AfterLoad(outcome.seconds, [this, self = engine::WeakTarget(*this), core] {
+        core->PostToMain(self, [this] {
+          if (visible_) Draw();
         });
       });
     }
@@ -154,19 +155,21 @@ class StandInAd : public AdmobAd {
     FullScreenAd ad;
     ad.network = Network::Admob;
     ad.kind = kind_;
-    ad.onClose = [this, alive = std::weak_ptr<bool>(alive_)] {
-      if (alive.lock()) Emit(What("closed"), AdmobEvent::Closed);
+    engine::Handle<StandInAd> self(this);
+    ad.onClose = [self] {
+      if (auto* ad = self.Get()) ad->Emit(ad->What("closed"), AdmobEvent::Closed);
     };
-    ad.onClick = [this, alive = std::weak_ptr<bool>(alive_)] {
-      if (alive.lock()) Emit(What("leaving"), AdmobEvent::LeavingApplication);
+    ad.onClick = [self] {
+      if (auto* ad = self.Get()) ad->Emit(ad->What("leaving"), AdmobEvent::LeavingApplication);
     };
     if (kind_ == AdKind::Rewarded) {
       ad.video = true;
       ad.staysAfterVideo = true;
       ad.countsDownByItself = core_->policy().VideoPlaysByItself();
-      ad.onVideoEnd = [this, alive = std::weak_ptr<bool>(alive_)](VideoEnd end) {
-        if (alive.lock() && end == VideoEnd::Finished)
-          Emit(What("reward"), AdmobEvent::UserEarnedReward);
+      ad.onVideoEnd = [self](VideoEnd end) {
+        auto* ad = self.Get();
+        if (ad && end == VideoEnd::Finished)
+          ad->Emit(ad->What("reward"), AdmobEvent::UserEarnedReward);
       };
     }
     screen->Show(std::move(ad));
@@ -208,8 +211,9 @@ class StandInAd : public AdmobAd {
     AdScreen* screen = core_->screen();
     if (!screen) return;
     screen->ShowBanner(Network::Admob, Anchor(position_), Extent(size_),
-                       [this, alive = std::weak_ptr<bool>(alive_)] {
-                         if (alive.lock()) Emit(What("opening"), AdmobEvent::Opening);
+                       [self = engine::Handle<StandInAd>(this)] {
+                         if (auto* ad = self.Get())
+                           ad->Emit(ad->What("opening"), AdmobEvent::Opening);
                        });
   }
 
@@ -220,7 +224,6 @@ class StandInAd : public AdmobAd {
   AdmobPosition position_;
   bool visible_ = true;
   std::shared_ptr<AdState> state_ = std::make_shared<AdState>();
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ StandInCore::StandInCore(engine::World& world, Network network, std::shared_ptr<
       network_(network),
       policy_(std::move(policy)),
       screen_(std::move(screen)),
-      postTo_(&world) {}
+      poster_(world.queue().poster()) {}
 
 StandInCore::~StandInCore() {
   Detach();
@@ -20,9 +20,8 @@ StandInCore::~StandInCore() {
 
 void StandInCore::Detach() {
   thread_.Stop();
-  std::lock_guard lock(mutex_);
   world_ = nullptr;
-  postTo_ = nullptr;
+  MarkDead();
 }
 
 void StandInCore::Trace(std::string_view what, std::string_view detail) {
@@ -33,32 +32,35 @@ void StandInCore::Trace(std::string_view what, std::string_view detail) {
 }
 
 void StandInCore::TraceFromSdk(std::string what, std::string detail) {
-  std::lock_guard lock(mutex_);
-  if (!postTo_) return;
-  engine::World* world = postTo_;
   std::string line = std::string(NetworkName(network_)) + "." + what;
   if (!detail.empty()) line += " " + detail;
-  // The queue runs on the main thread, where the trace's clock may be read safely.
-  world->queue().Post([world, line] { world->trace().Write("ad", line); });
+  // The queue runs on the main thread, where the trace's clock may be read safely; the world
+  // is there while the core is attached.
+  PostToMain([this, line] { world_->trace().Write("ad", line); });
 }
 
 void StandInCore::PostToMain(std::function<void()> work) {
-  std::lock_guard lock(mutex_);
-  if (postTo_) postTo_->queue().Post(std::move(work));
+  poster_.Post(*this, std::move(work));
+}
+
+void StandInCore::PostToMain(engine::WeakTarget also, std::function<void()> work) {
+  poster_.Post(*this, [also = std::move(also), work = std::move(work)] {
+    if (also.Alive()) work();
+  });
 }
 
 void StandInCore::AfterLoad(double seconds, std::function<void()> report) {
   if (!world_) return;
   if (world_->deterministic()) {
     // The SDK thread gets the report only at the due frame's queue drain, and what it posts
-    // is run right there: nothing can take it earlier (a scenario command settling the
-    // queue) or later, whatever the machine's speed.
-    engine::World* world = world_;
-    auto ticket = world->queue().Reserve(world->time().frameCount + 1);
-    ticket.Post([this, world, report = std::move(report)]() mutable {
+    // meanwhile runs right after (the drain takes up a closure's posts next): nothing can
+    // take it earlier (a scenario command settling the queue) or later, whatever the
+    // machine's speed.
+    auto ticket = world_->queue().Reserve(world_->time().frameCount + 1,
+                                          std::string(NetworkName(network_)) + " load");
+    ticket.Post(*this, [this, report = std::move(report)]() mutable {
       thread_.Run(std::move(report));
       thread_.Flush();
-      world->queue().Drain(world->time().frameCount, true);
     });
     return;
   }

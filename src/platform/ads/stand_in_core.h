@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "platform/ads/ad_screen.h"
 #include "platform/ads/load_policy.h"
 #include "platform/ads/sdk_thread.h"
+#include "platform/engine/main_thread_queue.h"
 
 namespace engine {
 class World;
@@ -20,7 +20,11 @@ class World;
 
 namespace adsdk {
 
-class StandInCore {
+// The core is the target of every post it makes: Detach marks it dead, so what is already in
+// the main-thread queue then runs no more, and its SDK thread has stopped. A stand-in that
+// reaches its own members only from SDK-thread reports and the core's posts, and detaches the
+// core first thing in its destructor, needs no guard of its own.
+class StandInCore : public engine::Living {
  public:
   StandInCore(engine::World& world, Network network, std::shared_ptr<LoadPolicy> policy,
               std::shared_ptr<AdScreen> screen);
@@ -44,8 +48,10 @@ class StandInCore {
   void AfterLoad(double seconds, std::function<void()> report);
   // Main thread: runs `report` on the SDK thread as soon as it can (a child's tap on the ad).
   void Report(std::function<void()> report);
-  // Any thread: runs `work` on the main thread at its next queue drain.
+  // Any thread: runs `work` on the main thread at its next queue drain, unless the core has
+  // been detached by then (or `also`, when given, has died).
   void PostToMain(std::function<void()> work);
+  void PostToMain(engine::WeakTarget also, std::function<void()> work);
   // Main thread: waits for the SDK thread, then runs what it posted, so a scenario command's
   // listeners have run when it returns.
   void Settle();
@@ -57,8 +63,7 @@ class StandInCore {
   Network network_;
   std::shared_ptr<LoadPolicy> policy_;
   std::shared_ptr<AdScreen> screen_;
-  std::mutex mutex_;  // guards world_ for the SDK thread
-  engine::World* postTo_;
+  engine::MainThreadQueue::Poster poster_;  // the one thing of the world the SDK thread uses
   SdkThread thread_;
 };
 

@@ -32,7 +32,6 @@ VideoAdsStandIn::VideoAdsStandIn(engine::World& world, std::shared_ptr<LoadPolic
 
 VideoAdsStandIn::~VideoAdsStandIn() {
   core_->Detach();
-  alive_.reset();
 }
 
 bool VideoAdsStandIn::IsInitialized() const {
@@ -112,9 +111,7 @@ void VideoAdsStandIn::StartLoad(const std::string& placementId) {
   LoadOutcome outcome = core_->policy().Decide(Network::VideoAds, kind);
   double retry = core_->policy().RetrySeconds();
   StandInCore* core = core_.get();
-  std::weak_ptr<bool> alive = alive_;
-  core_->AfterLoad(outcome.seconds, [this, alive, core, placementId, kind, outcome, retry] {
-    if (!alive.lock()) return;
+  core_->AfterLoad(outcome.seconds, [this, core, placementId, kind, outcome, retry] {
     {
       std::lock_guard lock(mutex_);
       Placement& p = placements_[placementId];
@@ -126,9 +123,7 @@ void VideoAdsStandIn::StartLoad(const std::string& placementId) {
       for (auto& l : Listeners()) l->OnAdsReady(placementId);
     } else if (retry > 0) {
       // A live network keeps trying; the main thread starts the next attempt.
-      core->PostToMain([this, alive, placementId] {
-        if (alive.lock()) StartLoad(placementId);
-      });
+      core->PostToMain([this, placementId] { StartLoad(placementId); });
     }
   });
 }
@@ -148,17 +143,14 @@ void VideoAdsStandIn::Show(const std::string& placementId) {
   core_->Trace(Kind(kind) + ".show", placementId);
   AdScreen* screen = core_->screen();
   StandInCore* core = core_.get();
-  std::weak_ptr<bool> alive = alive_;
   if (!ready || !screen) {
-    core_->Report([this, alive, core, placementId] {
-      if (!alive.lock()) return;
+    core_->Report([this, core, placementId] {
       core->TraceFromSdk("sdk.error", "not ready: " + placementId);
       for (auto& l : Listeners()) l->OnAdsDidError("placement not ready: " + placementId);
     });
     return;
   }
-  core_->Report([this, alive, core, placementId, kind] {
-    if (!alive.lock()) return;
+  core_->Report([this, core, placementId, kind] {
     core->TraceFromSdk(Kind(kind) + ".start", placementId);
     for (auto& l : Listeners()) l->OnAdsDidStart(placementId);
   });
@@ -167,10 +159,12 @@ void VideoAdsStandIn::Show(const std::string& placementId) {
   ad.kind = kind;
   ad.video = true;
   ad.countsDownByItself = core_->policy().VideoPlaysByItself();
-  ad.onVideoEnd = [this, alive, core, placementId, kind](VideoEnd end) {
-    if (!alive.lock()) return;
-    core_->Report([this, alive, core, placementId, kind, end] {
-      if (!alive.lock()) return;
+  // The screen may end the video after this stand-in has gone: then its core reads dead.
+  ad.onVideoEnd = [this, attached = engine::Handle<StandInCore>(core), placementId,
+                   kind](VideoEnd end) {
+    StandInCore* core = attached.Get();
+    if (!core) return;
+    core->Report([this, core, placementId, kind, end] {
       core->TraceFromSdk(Kind(kind) + "." + ResultName(end), placementId);
       for (auto& l : Listeners()) l->OnAdsDidFinish(placementId, end);
     });

@@ -13,6 +13,8 @@
 
 namespace adsdk {
 
+// Reports run on the core's SDK thread and later work on the main thread through the core's
+// posts; the destructor detaches the core first, so neither reaches a destroyed stand-in.
 class VideoAdsStandIn : public VideoAdsSdk {
  public:
   VideoAdsStandIn(engine::World& world, std::shared_ptr<LoadPolicy> policy,
@@ -49,7 +51,6 @@ class VideoAdsStandIn : public VideoAdsSdk {
   bool initialized_ = false;
   std::map<std::string, Placement> placements_;
   std::vector<std::weak_ptr<VideoAdsListener>> listeners_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace adsdk

@@ -54,8 +54,8 @@ bool UrlOpener::Open(std::string_view url) {
   }
   if (trace_) trace_->Write("url", text);
   if (!gate_) return LaunchAndLog(text);
-  gate_(text, [this, alive = std::weak_ptr<bool>(alive_), text] {
-    if (alive.lock()) LaunchAndLog(text);
+  gate_(text, [self = engine::Handle<UrlOpener>(this), text] {
+    if (auto* opener = self.Get()) opener->LaunchAndLog(text);
   });
   return true;
 }

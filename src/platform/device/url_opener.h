@@ -5,10 +5,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/handle.h"
 
 namespace engine {
 class Trace;
@@ -16,7 +17,9 @@ class Trace;
 
 namespace device {
 
-class UrlOpener {
+// A gate may let an address through after the opener has gone (the check outlives a scene):
+// the opener is a Living, and the gate's "open" does nothing once it reads dead.
+class UrlOpener : public engine::Living {
  public:
   using Logger = std::function<void(std::string)>;
 
@@ -60,8 +63,6 @@ class UrlOpener {
   engine::Trace* trace_;
   Logger log_;
   Gate gate_;
-  // A gate's late "open" finds out whether this opener still exists.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace device

@@ -19,7 +19,6 @@ ConnectivityChecker::ConnectivityChecker(engine::World& world, CheckerSettings s
 }
 
 ConnectivityChecker::~ConnectivityChecker() {
-  *alive_ = false;
   world_.RemoveTicker(this);
 }
 

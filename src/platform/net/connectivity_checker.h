@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/engine/handle.h"
 #include "platform/engine/listener_list.h"
 #include "platform/engine/ticker.h"
 #include "platform/net/checker_settings.h"
@@ -32,8 +32,9 @@ namespace net {
 // checker, Stop() and StartContinuous() included. The checker registers itself as a ticker
 // of its world and must be destroyed before it: hand it to the world with Services::Provide
 // and keep it beside the world, not Services::Own (the registry is torn down after the
-// world's ticker list).
-class ConnectivityChecker : public engine::Ticker {
+// world's ticker list). The checker is the target of the posts its backends make: a result
+// posted for a checker destroyed before the frame drains it is dropped by the queue.
+class ConnectivityChecker : public engine::Ticker, public engine::Living {
  public:
   ConnectivityChecker(engine::World& world, CheckerSettings settings);
   ConnectivityChecker(const ConnectivityChecker&) = delete;
@@ -73,9 +74,6 @@ class ConnectivityChecker : public engine::Ticker {
  protected:
   engine::World& world() const { return world_; }
   uint64_t CurrentCheck() const { return checkId_; }
-  // Closures posted to the main-thread queue hold this; it reads false once the checker is
-  // gone, so a late result never touches a destroyed checker.
-  const std::shared_ptr<bool>& AliveToken() const { return alive_; }
 
   // Starts the work behind check `id`. Its outcome comes back, on the main thread, through
   // FinishCheck(id, ...) or TimeOutCheck(id); outcomes of any other id are ignored.
@@ -107,7 +105,6 @@ class ConnectivityChecker : public engine::Ticker {
   CheckerSettings settings_;
   std::optional<ProbeUrl> probe_;
   bool pinned_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   bool running_ = false;
   Phase phase_ = Phase::Idle;

@@ -28,22 +28,6 @@ Outcome Classify(int status, httplib::Error error, bool pastLimit) {
 
 }  // namespace
 
-// The queue the worker posts into, closed when the checker goes so that a worker left running
-// never reaches a world that may be gone.
-struct DesktopConnectivityChecker::Outbox {
-  std::mutex mutex;
-  engine::MainThreadQueue* queue = nullptr;
-
-  void Post(std::function<void()> work) {
-    std::lock_guard lock(mutex);
-    if (queue) queue->Post(std::move(work));
-  }
-  void Close() {
-    std::lock_guard lock(mutex);
-    queue = nullptr;
-  }
-};
-
 // One probe, shared by the checker and its worker.
 struct DesktopConnectivityChecker::Job {
   ProbeUrl url;
@@ -95,12 +79,9 @@ void SetTimeouts(httplib::Client& client, double seconds) {
 
 DesktopConnectivityChecker::DesktopConnectivityChecker(engine::World& world,
                                                        CheckerSettings settings)
-    : ConnectivityChecker(world, settings), outbox_(std::make_shared<Outbox>()) {
-  outbox_->queue = &world.queue();
-}
+    : ConnectivityChecker(world, settings), poster_(world.queue().poster()) {}
 
 DesktopConnectivityChecker::~DesktopConnectivityChecker() {
-  outbox_->Close();
   if (job_) job_->Cancel();
   if (!worker_.joinable()) return;
   bool done = false;
@@ -129,8 +110,8 @@ void DesktopConnectivityChecker::AbandonProbe() {
 }
 
 void DesktopConnectivityChecker::BeginProbe(uint64_t id) {
-  auto deliver = [alive = AliveToken(), this, id](Outcome outcome) {
-    if (!*alive) return;
+  // Run only through posts bound to this checker: the queue drops them once it has gone.
+  auto deliver = [this, id](Outcome outcome) {
     switch (outcome) {
       case Outcome::Connected:
         FinishCheck(id, NetStatus::Connected);
@@ -151,7 +132,7 @@ void DesktopConnectivityChecker::BeginProbe(uint64_t id) {
       world().trace().Write("log", "connectivity checker: no probe URL set, nothing to reach");
       warnedNoProbe_ = true;
     }
-    world().queue().Post([deliver] { deliver(Outcome::Unreachable); });
+    world().queue().Post(*this, [deliver] { deliver(Outcome::Unreachable); });
     return;
   }
 
@@ -159,7 +140,7 @@ void DesktopConnectivityChecker::BeginProbe(uint64_t id) {
   auto job = std::make_shared<Job>();
   job->url = *Probe();
   job->limitSeconds = Settings().timeoutSeconds;
-  auto run = [job, outbox = outbox_, deliver] {
+  auto run = [job, poster = poster_, target = engine::WeakTarget(*this), deliver] {
     auto started = std::chrono::steady_clock::now();
     Outcome outcome = Outcome::Unreachable;
     {
@@ -189,7 +170,7 @@ void DesktopConnectivityChecker::BeginProbe(uint64_t id) {
       std::lock_guard lock(job->mutex);
       cancelled = job->cancelled;
     }
-    if (!cancelled) outbox->Post([deliver, outcome] { deliver(outcome); });
+    if (!cancelled) poster.Post(target, [deliver, outcome] { deliver(outcome); });
     {
       std::lock_guard lock(job->mutex);
       job->done = true;
@@ -201,7 +182,7 @@ void DesktopConnectivityChecker::BeginProbe(uint64_t id) {
   } catch (const std::system_error& e) {
     world().trace().Write("log",
                           std::string("connectivity checker: no worker thread: ") + e.what());
-    world().queue().Post([deliver] { deliver(Outcome::Unreachable); });
+    world().queue().Post(*this, [deliver] { deliver(Outcome::Unreachable); });
     return;
   }
   job_ = std::move(job);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/engine/main_thread_queue.h"
 #include "platform/net/connectivity_checker.h"
 
 namespace net {
@@ -18,9 +19,10 @@ namespace net {
 // network does not wait for frames.
 //
 // The worker never touches the checker: its outcome goes through the world's main-thread
-// queue with a plain post, so no frame ever waits for it. A timed-out or stopped probe is cut
-// short (its socket is shut down); the next check starts only once that worker has ended.
-// Destroying the checker while a probe hangs waits at most kShutdownWait for the worker and
+// queue with a plain post bound to the checker, so no frame ever waits for it, a checker
+// destroyed first gets nothing, and a world destroyed first takes no post. A timed-out or stopped
+// probe is cut short (its socket is shut down); the next check starts only once that worker has
+// ended. Destroying the checker while a probe hangs waits at most kShutdownWait for the worker and
 // then lets it finish on its own: it holds only state it shares ownership of.
 class DesktopConnectivityChecker final : public ConnectivityChecker {
  public:
@@ -31,7 +33,6 @@ class DesktopConnectivityChecker final : public ConnectivityChecker {
 
  private:
   struct Job;
-  struct Outbox;
 
   void BeginProbe(uint64_t id) override;
   void AbandonProbe() override;
@@ -39,7 +40,7 @@ class DesktopConnectivityChecker final : public ConnectivityChecker {
   bool ReadyForCheck() const override;
 
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
-  std::shared_ptr<Outbox> outbox_;
+  engine::MainThreadQueue::Poster poster_;
   std::shared_ptr<Job> job_;
   std::thread worker_;
   bool warnedNoProbe_ = false;

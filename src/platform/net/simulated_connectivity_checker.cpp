@@ -14,10 +14,11 @@ double SimulatedConnectivityChecker::Now() const {
 
 void SimulatedConnectivityChecker::BeginProbe(uint64_t id) {
   resultDue_ = false;
-  auto ticket = world().queue().Reserve(world().time().frameCount + kResultFrames);
+  auto ticket =
+      world().queue().Reserve(world().time().frameCount + kResultFrames, "connectivity check");
   // Posted at once: there is no worker, the ticket only pins the frame the result arrives in.
-  ticket.Post([alive = AliveToken(), this, id] {
-    if (!*alive || id != CurrentCheck() || !Checking()) return;
+  ticket.Post(*this, [this, id] {
+    if (id != CurrentCheck() || !Checking()) return;
     resultDue_ = true;
     Resolve();
   });
