@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/frame_pacer.h"
 #include "app/frame_stats.h"
 #include "app/platform_services.h"
 #include "platform/device/app_exit.h"
@@ -131,9 +132,9 @@ int App::RunDesktop() {
       world.SetRenderPhase(nullptr);
     }
   } phasesGuard{*world_};
+  FramePacer pacer(window->RefreshRate(), window->VsyncGranted());
   bool running = true;
   while (running && !exit.requested() && !stopSignal) {
-    auto frameStart = std::chrono::steady_clock::now();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT && !options_.fullscreen) running = false;
@@ -187,10 +188,15 @@ int App::RunDesktop() {
     window->Present();
     stats.Presented();
     stats.Turn();
-    // Without vsync a frame would spin; keep to about the display's pace.
-    auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < std::chrono::milliseconds(2))
-      std::this_thread::sleep_for(std::chrono::milliseconds(14));
+    // Until the next frame is due: asleep, woken early by input.
+    auto due = pacer.Next(std::chrono::steady_clock::now(), true);
+    auto left = due - std::chrono::steady_clock::now();
+    if (left > std::chrono::milliseconds(1)) {
+      SDL_WaitEventTimeout(
+          nullptr,
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) std::this_thread::sleep_until(due);
   }
   world_->services().Provide<device::AppExit>(nullptr);
   if (auto problem = services_->Close(); !problem.empty())

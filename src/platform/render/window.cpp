@@ -63,6 +63,18 @@ void Window::Present() {
   SDL_RenderPresent(sdlRenderer_);
 }
 
+bool Window::VsyncGranted() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+double Window::RefreshRate() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void Window::SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

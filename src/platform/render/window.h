@@ -32,6 +32,10 @@ class Window {
   // For the current size of the drawable (pixels, which may exceed window points on HiDPI).
   ui::CanvasView View() const { return renderer_->View(); }
   void Present();
+  // Whether presents wait for the display's refresh, as the renderer reports it.
+  bool VsyncGranted() const;
+  // The refresh rate of the display the window is on; 0 when the display does not say.
+  double RefreshRate() const;
   void SetFullscreen(bool fullscreen);
   SDL_Window* sdl() const { return window_; }
 

@@ -1,0 +1,32 @@
+// Keeps the window's frames to the display's pace: after each frame, when the next is due.
+// Presents that wait for the display's refresh pace themselves; anything else waits on a timer.
+#pragma once
+
+#include <chrono>
+
+namespace app {
+
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // `vsyncGranted`: the renderer says its presents wait for the refresh. Some drivers say so
+  // and return at once; the pacer notices and keeps time itself.
+  FramePacer(double refreshHz, bool vsyncGranted);
+
+  // After a frame that presented a picture (or not, when nothing changed): when the next
+  // frame is due: `now` when it is late already.
+  Clock::time_point Next(Clock::time_point now, bool presented);
+  bool trustsVsync() const { return vsync_; }
+  Clock::duration interval() const { return interval_; }
+
+ private:
+  Clock::duration interval_;
+  bool vsync_;
+  Clock::time_point next_{};
+  Clock::time_point lastPresent_{};
+  int presents_ = 0;       // presents measured in the current window of them
+  int quickPresents_ = 0;  // of those, the ones that came far sooner than a refresh
+};
+
+}  // namespace app
