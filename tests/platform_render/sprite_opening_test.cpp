@@ -144,5 +144,42 @@ TEST(SpriteOpening, EachRendererDecodesOnceAndKeepsNoPixels) {
   EXPECT_TRUE(sprite->pixels.empty());
 }
 
+TEST(SpriteOpening, DecodedAtTheSizeDrawnAndAgainOnlyWhenDrawnBigger) {
+  auto decoder = std::make_shared<CountingDecoder>();
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->name = "white";
+  sprite->width = 400;
+  sprite->height = 200;
+  sprite->decoder = decoder;
+  engine::World world;
+  ui::Image& image = ImageAt(world, "pic", {0, 0, 200, 100});
+  image.sprite = sprite;
+  std::string error;
+  auto half = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(1080, 1920, &error);
+  ASSERT_TRUE(half && full) << error;
+  using Sizes = std::vector<std::pair<int, int>>;
+  half->Draw(world);
+  EXPECT_EQ(decoder->asked(), (Sizes{{100, 50}})) << "canvas 200 x 100 at half scale";
+  // Growing in: the animated scale changes nothing.
+  image.gameObject().GetComponent<ui::RectTransform>()->scale = {0.3f, 0.3f};
+  half->Draw(world);
+  EXPECT_EQ(decoder->asked().size(), 1u);
+  full->Draw(world);
+  EXPECT_EQ(decoder->asked().back(), (std::pair{200, 100})) << "a bigger window decodes again";
+  // Kept to its aspect inside a square: the fitted size; and never more than its own size.
+  image.preserveAspect = true;
+  image.gameObject().GetComponent<ui::RectTransform>()->size = {540, 540};
+  half->Draw(world);
+  EXPECT_EQ(decoder->asked().back(), (std::pair{270, 135}));
+  full->Draw(world);
+  EXPECT_EQ(decoder->asked().back(), (std::pair{400, 200}));
+  size_t asked = decoder->asked().size();
+  image.gameObject().GetComponent<ui::RectTransform>()->size = {100, 100};
+  full->Draw(world);
+  half->Draw(world);
+  EXPECT_EQ(decoder->asked().size(), asked) << "drawn smaller, the texture it has will do";
+}
+
 }  // namespace
 }  // namespace render

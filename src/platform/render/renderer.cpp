@@ -45,6 +45,19 @@ ui::Rect Fit(const ui::Rect& r, int w, int h) {
   return {r.x + (r.width - fw) / 2, r.y + (r.height - fh) / 2, fw, fh};
 }
 
+// The window pixels an image's sprite covers with its animated scale left out, so a sprite
+// growing in or shrinking away is not decoded again on every frame of it.
+ui::Vec2 RestingSize(const ui::Image& image, const ui::RectTransform& rt,
+                     const ui::CanvasView& view) {
+  ui::Rect r = rt.CanvasRect();
+  ui::Vec2 scale = rt.EffectiveScale();
+  float sx = std::abs(scale.x), sy = std::abs(scale.y);
+  ui::Rect rest{0, 0, (sx > 1e-3f ? r.width / sx : r.width) * view.scale(),
+                (sy > 1e-3f ? r.height / sy : r.height) * view.scale()};
+  if (image.preserveAspect) rest = Fit(rest, image.sprite->width, image.sprite->height);
+  return {rest.width, rest.height};
+}
+
 // Clockwise from the top (y down), the fan's rim on the rect's edge, corners included so the
 // covered area is exact rather than a polygon cutting them.
 std::vector<SDL_Vertex> RadialFan(const ui::Rect& r, float amount, SDL_Color color) {
@@ -206,9 +219,13 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
   SDL_Color color = ToSdl(image.color, alpha);
   if (color.a == 0) return;
   ui::Rect dst = view.ToWindow(rt.CanvasRect());
-  const SpriteTexture* entry =
-      image.sprite ? SpriteTextureOf(image.sprite, image.sprite->width, image.sprite->height)
-                   : nullptr;
+  if (dst.width <= 0 || dst.height <= 0) return;
+  const SpriteTexture* entry = nullptr;
+  if (image.sprite) {
+    ui::Vec2 size = RestingSize(image, rt, view);
+    entry = SpriteTextureOf(image.sprite, static_cast<int>(std::ceil(size.x - 0.01f)),
+                            static_cast<int>(std::ceil(size.y - 0.01f)));
+  }
   SDL_Texture* texture = entry ? entry->texture.get() : nullptr;
   if (image.sprite && !texture) return;  // a broken sprite shows nothing rather than a block
   if (texture && image.preserveAspect) dst = Fit(dst, image.sprite->width, image.sprite->height);
