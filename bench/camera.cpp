@@ -1,11 +1,14 @@
 // The camera's main-thread costs at 1280 x 720: a frame with the picture correction and the
-// hand-over of a new picture, a shot's copies and stamp, and (off the main thread) the PNG
-// encode and write; resident memory after a hundred shots.
+// hand-over of a new picture, a shot's work on the main thread, and (off it) the photo's copy,
+// stamp, PNG encode and write; the frames and resident memory over a hundred shots.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "camera/device_camera_controller.h"
 #include "camera/watermark.h"
@@ -80,43 +83,6 @@ std::shared_ptr<capture::CaptureTexture> LiveCapture(capture::SimulatedCameraSer
   return capture;
 }
 
-// What a shot costs the main thread: two copies of the frame, the stamp, the save's copy.
-void BM_TakePhotoMainThread(benchmark::State& state) {
-  capture::SimulatedCameraService cameras;
-  auto capture = LiveCapture(cameras);
-  auto mark = std::make_shared<capture::Rgba32Texture>(240, 96);
-  mark->SetPixels32(std::vector<ui::Color32>(240 * 96, ui::Color32{60, 60, 60, 255}));
-  for (auto _ : state) {
-    std::span<const uint8_t> frame(capture->PixelData(), static_cast<size_t>(kW) * kH * 4);
-    auto photo = std::make_shared<capture::Rgba32Texture>(kW, kH, frame);
-    photo->Apply();
-    auto view = std::make_shared<capture::Rgba32Texture>(kW, kH, frame);
-    view->Apply();
-    camera::StampWatermark(*photo, *mark);
-    device::GalleryImage image{kW, kH, photo->TakeData()};
-    benchmark::DoNotOptimize(image.pixels.data());
-  }
-}
-BENCHMARK(BM_TakePhotoMainThread)->Unit(benchmark::kMillisecond);
-
-// The worker's part: encode and write a photo (kept off the main thread).
-void BM_PngEncodeAndWrite(benchmark::State& state) {
-  capture::SimulatedCameraService cameras;
-  auto capture = LiveCapture(cameras);
-  device::GalleryImage image{kW, kH, {}};
-  image.pixels.assign(capture->PixelData(), capture->PixelData() + kW * kH * 4);
-  auto root =
-      std::filesystem::temp_directory_path() / ("tp_bench_gallery_" + std::to_string(getpid()));
-  device::FolderGalleryStore store(root);
-  for (auto _ : state) {
-    std::string error;
-    auto png = device::EncodePng(image, error);
-    benchmark::DoNotOptimize(store.Store("GalleryTest", "Image.png", png).ok);
-  }
-  std::filesystem::remove_all(root);
-}
-BENCHMARK(BM_PngEncodeAndWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
-
 double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
@@ -124,34 +90,171 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
-// A hundred shots as the controller makes them: the frozen shot shown until the next replaces
-// it, each saved through the gallery saver into a folder.
-void BM_HundredShotsResidentMemory(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The camera screen as the window runs it (wall clock, so no frame waits for a save), with a
+// real gallery saver writing PNGs into a temporary folder. The render phase reads the picture
+// shown, as the renderer would; its time is kept apart from the frame's own work.
+class ShutterRig {
+ public:
+  ShutterRig()
+      : root_(std::filesystem::temp_directory_path() /
+              ("tp_bench_shots_" + std::to_string(getpid()))),
+        world_(std::make_unique<engine::WallClock>()),
+        saver_(world_, std::make_unique<device::FolderGalleryStore>(root_)) {
+    cameras_.AddDevice({"Back", false}, {kW, kH});
+    world_.services().Provide<capture::CameraService>(&cameras_);
+    world_.services().Provide<device::PermissionService>(&permissions_);
+    world_.services().Provide(&saver_);
+    world_.AddTicker(&cameras_);
+    world_.AddTicker(&permissions_);
+    world_.trace().AddSink([this](const engine::TraceLine& line) {
+      if (line.kind == "photo") ++reports_;
+    });
+    world_.Build([&] {
+      auto& screen = world_.CreateRoot("webcam");
+      screen.AddComponent<ui::RectTransform>();
+      controller_ = &screen.AddComponent<DeviceCameraController>();
+      auto& parent = screen.AddChild("imageParent");
+      controller_->imageParent = &parent.AddComponent<ui::RectTransform>();
+      auto& image = parent.AddChild("image");
+      image.AddComponent<ui::RectTransform>();
+      controller_->image = &image.AddComponent<ui::RawImage>();
+      controller_->imageFitter = &image.AddComponent<ui::AspectRatioFitter>();
+    });
+    auto mark = std::make_shared<capture::Rgba32Texture>(240, 96);
+    mark->SetPixels32(std::vector<ui::Color32>(240 * 96, ui::Color32{60, 60, 60, 255}));
+    controller_->watermarkTexture = mark;
+    world_.SetRenderPhase([this] {
+      auto start = Clock::now();
+      if (auto& shown = controller_->image->texture) benchmark::DoNotOptimize(shown->PixelData());
+      render_ += Clock::now() - start;
+    });
+    while (!Live()) Frame();
+  }
+  ~ShutterRig() {
+    world_.RemoveTicker(&cameras_);
+    world_.RemoveTicker(&permissions_);
+    std::filesystem::remove_all(root_);
+  }
+
+  // One frame; its time without the render phase.
+  double Frame() {
+    render_ = {};
+    auto start = Clock::now();
+    world_.Frame();
+    double ms = Ms(Clock::now() - start - render_);
+    frames_.push_back(ms);
+    return ms;
+  }
+  bool Live() const {
+    auto& capture = controller_->ActiveCamera();
+    return capture && capture->isPlaying() && capture->width() >= kW;
+  }
+  // A press and the frames until the shot is frozen on screen: the main thread's work of it.
+  double Shoot() {
+    controller_->TakePhoto();
+    double ms = 0;
+    while (Live()) ms += Frame();
+    return ms;
+  }
+  // The next press brings the live picture back.
+  void Resume() {
+    controller_->TakePhoto();
+    while (!Live()) Frame();
+  }
+  void FramesAtSixtyHertz(int n) {
+    for (int i = 0; i < n; ++i) {
+      auto due = Clock::now() + std::chrono::microseconds(16667);
+      Frame();
+      std::this_thread::sleep_until(due);
+    }
+  }
+  void AwaitReports(int n) {
+    while (reports_ < n) FramesAtSixtyHertz(1);
+  }
+  std::vector<double>& frames() { return frames_; }
+
+ private:
+  std::filesystem::path root_;
+  engine::World world_;
+  capture::SimulatedCameraService cameras_;
+  device::SimulatedPermissionService permissions_;
+  device::GallerySaver saver_;
+  DeviceCameraController* controller_ = nullptr;
+  Clock::duration render_{};
+  std::vector<double> frames_;
+  int reports_ = 0;
+};
+
+// What a shot costs the main thread, through the controller: the frames from the press until
+// the shot is frozen (the frame's copy, the permission, the save's hand-over), render left out.
+void BM_TakePhotoMainThread(benchmark::State& state) {
+  ShutterRig rig;
+  for (auto _ : state) {
+    state.SetIterationTime(rig.Shoot() / 1000);
+    state.PauseTiming();
+    rig.Resume();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TakePhotoMainThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+// The saver worker's part of a shot: the photo copied from the frozen frame and stamped, then
+// encoded and written (all off the main thread).
+void BM_PngEncodeAndWrite(benchmark::State& state) {
   capture::SimulatedCameraService cameras;
   auto capture = LiveCapture(cameras);
+  std::span<const uint8_t> pixels(capture->PixelData(), static_cast<size_t>(kW) * kH * 4);
+  auto frame = std::make_shared<const capture::Rgba32Texture>(kW, kH, pixels);
+  capture::Rgba32Texture mark(240, 96);
+  mark.SetPixels32(std::vector<ui::Color32>(240 * 96, ui::Color32{60, 60, 60, 255}));
   auto root =
-      std::filesystem::temp_directory_path() / ("tp_bench_shots_" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("tp_bench_gallery_" + std::to_string(getpid()));
+  device::FolderGalleryStore store(root);
   for (auto _ : state) {
-    engine::World world;
-    device::GallerySaver saver(world, std::make_unique<device::FolderGalleryStore>(root));
-    std::shared_ptr<capture::Rgba32Texture> shown;
-    double afterFirst = 0;
-    for (int shot = 0; shot < 100; ++shot) {
-      std::span<const uint8_t> frame(capture->PixelData(), static_cast<size_t>(kW) * kH * 4);
-      auto photo = std::make_shared<capture::Rgba32Texture>(kW, kH, frame);
-      auto view = std::make_shared<capture::Rgba32Texture>(kW, kH, frame);
-      saver.SaveImageToGallery({kW, kH, photo->TakeData()}, "GalleryTest", "Image.png", nullptr);
-      shown = view;
-      world.Frame();
-      world.Frame();
-      world.Frame();
-      if (shot == 0) afterFirst = ResidentMegabytes();
-    }
-    state.counters["rss_after_first_MB"] = afterFirst;
-    state.counters["rss_after_100_MB"] = ResidentMegabytes();
+    capture::Rgba32Texture photo(kW, kH, frame->data());
+    camera::StampWatermark(photo, mark);
+    std::string error;
+    auto png = device::EncodePng({kW, kH, photo.TakeData()}, error);
+    benchmark::DoNotOptimize(store.Store("GalleryTest", "Image.png", png).ok);
   }
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_HundredShotsResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PngEncodeAndWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A hundred shots at a quick child's pace (press, a sixth of a second frozen, press, a tenth
+// live)
+// while the saves run: every frame's time (render left out), and resident memory after the
+// first shot and after the hundredth, each once its save has been reported.
+void BM_HundredShotsWhileSaving(benchmark::State& state) {
+  for (auto _ : state) {
+    ShutterRig rig;
+    rig.frames().clear();
+    double afterFirst = 0;
+    for (int shot = 1; shot <= 100; ++shot) {
+      rig.Shoot();
+      rig.FramesAtSixtyHertz(10);
+      rig.Resume();
+      rig.FramesAtSixtyHertz(6);
+      if (shot == 1) {
+        rig.AwaitReports(1);
+        afterFirst = ResidentMegabytes();
+      }
+    }
+    rig.AwaitReports(100);
+    const auto& frames = rig.frames();
+    state.counters["max_frame_ms"] = *std::max_element(frames.begin(), frames.end());
+    state.counters["over_16ms"] = static_cast<double>(
+        std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; }));
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["rss_after_first_MB"] = afterFirst;
+    state.counters["rss_after_100_MB"] = ResidentMegabytes();
+  }
+}
+BENCHMARK(BM_HundredShotsWhileSaving)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

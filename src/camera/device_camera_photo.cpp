@@ -1,5 +1,6 @@
 // The photo half of DeviceCameraController: the shutter, the storage permission, the
-// watermark and the gallery save, and the frozen shot on screen until the next press.
+// watermark and the gallery save, and the frozen shot on screen until the next press. The
+// photo's copy and stamp run on the gallery saver's worker, with the encoding.
 #include <span>
 
 #include "camera/device_camera_controller.h"
@@ -18,8 +19,7 @@ constexpr const char* kAlbum = "GalleryTest";
 constexpr const char* kFileName = "Image.png";
 constexpr size_t kShutterClip = 2;
 
-// The capture's pixels as 32-bit colours, copied straight into the new texture: a shot costs the
-// main thread one pass over the frame per copy.
+// The capture's pixels as 32-bit colours, copied straight into a new texture in one pass.
 std::shared_ptr<capture::Rgba32Texture> CopyOf(const capture::CaptureTexture& capture, int width,
                                                int height) {
   const uint8_t* pixels = capture.PixelData();
@@ -50,7 +50,9 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (auto* sound = SoundManager::Play(); sound && kShutterClip < sound->clickClip.size())
     sound->Click(sound->clickClip[kShutterClip]);
   int width = shot->width(), height = shot->height();
-  std::shared_ptr<capture::Rgba32Texture> photo = CopyOf(*shot, width, height);
+  // One read of the frame serves both pictures of the shot. `viewPhoto` is copied here and
+  // nothing edits it afterwards; `photo`, the same pixels with the watermark, is made from it
+  // on the gallery saver's worker, so the frame thread copies the frame once and stamps nothing.
   std::shared_ptr<capture::Rgba32Texture> viewPhoto = CopyOf(*shot, width, height);
   co_await engine::EndOfFrame{};
   auto* permissions = world().services().Find<device::PermissionService>();
@@ -61,12 +63,18 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   co_await engine::EndOfFrame{};
   if (result != device::PermissionAnswer::Granted) co_return;
   co_await engine::EndOfFrame{};
-  if (watermarkTexture) AddWaterMark(*photo, *watermarkTexture);
   if (auto* gallery = world().services().Find<device::GallerySaver>()) {
+    auto makePhoto = [frame = std::shared_ptr<const capture::Rgba32Texture>(viewPhoto),
+                      watermark = watermarkTexture] {
+      capture::Rgba32Texture photo(frame->width(), frame->height(), frame->data());
+      photo.Apply();
+      if (watermark) AddWaterMark(photo, *watermark);
+      return device::GalleryImage{photo.width(), photo.height(), photo.TakeData()};
+    };
     // The log outlives the scene; the report may come after this controller has gone.
     auto* log = world().services().Find<device::DeviceLog>();
-    gallery->SaveImageToGallery(device::GalleryImage{width, height, photo->TakeData()}, kAlbum,
-                                kFileName, [log](bool success, const std::string& path) {
+    gallery->SaveImageToGallery(std::move(makePhoto), kAlbum, kFileName,
+                                [log](bool success, const std::string& path) {
                                   if (log)
                                     log->Write(std::string("Media save result: ") +
                                                (success ? "True" : "False") + " " + path);

@@ -4,11 +4,13 @@
 #include "camera/device_camera_controller.h"
 
 #include <gtest/gtest.h>
+#include <spng.h>
 
 #include <cmath>
 
 #include "camera/watermark.h"
 #include "platform/capture/simulated_camera_service.h"
+#include "platform/device/gallery_saver.h"
 #include "platform/device/simulated_permission_service.h"
 #include "platform/engine/world.h"
 #include "platform/ui/aspect_ratio_fitter.h"
@@ -113,6 +115,61 @@ TEST_F(CameraControllerTest, OneCameraServesAsBothFrontAndBack) {
   EXPECT_NE(camera.ActiveCamera(), first) << "the other capture of the same camera";
   EXPECT_EQ(Camera(), "Only");
   EXPECT_FALSE(first->isPlaying());
+}
+
+// Decoded RGBA rows, top first.
+std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& png) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, png.data(), png.size());
+  std::vector<uint8_t> out;
+  size_t size = 0;
+  if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+    out.resize(size);
+    if (spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, 0) != 0) out.clear();
+  }
+  spng_ctx_free(ctx);
+  return out;
+}
+
+// The saved photo is the frame the screen froze on, in the capture's own orientation, plus the
+// watermark; the frozen picture on screen carries no watermark.
+TEST_F(CameraControllerTest, SavedPhotoIsTheFrozenFrameWithTheWatermark) {
+  constexpr int kW = 320, kH = 240, kMarkW = 16, kMarkH = 8;
+  auto* store = new device::MemoryGalleryStore;
+  device::GallerySaver saver(world_, std::unique_ptr<device::GalleryStore>(store));
+  world_.services().Provide(&saver);
+  cameras_.AddDevice({"Back", false}, {kW, kH, 90, true});  // shown turned and flipped
+  DeviceCameraController& camera = Build();
+  auto mark = std::make_shared<capture::Rgba32Texture>(kMarkW, kMarkH);
+  mark->SetPixels32(std::vector<ui::Color32>(kMarkW * kMarkH, ui::Color32{40, 0, 250, 0}));
+  camera.watermarkTexture = mark;
+  camera.TakePhoto();
+  for (int i = 0; i < 12; ++i) world_.Frame();
+  ASSERT_FALSE(camera.ActiveCamera()->isPlaying());
+  ASSERT_NE(camera.image->texture, camera.ActiveCamera());
+  const uint8_t* shown = camera.image->texture->PixelData();
+  auto file = store->Find("/memory/Pictures/GalleryTest/Image.png");
+  ASSERT_TRUE(file && shown);
+  std::vector<uint8_t> saved = DecodePng(*file);
+  ASSERT_EQ(saved.size(), static_cast<size_t>(kW) * kH * 4);
+  auto at = camera::WatermarkPosition(kW, kH, kMarkW, kMarkH);
+  int stamped = 0, wrong = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* view = shown + (static_cast<size_t>(y) * kW + x) * 4;
+      const uint8_t* png = saved.data() + (static_cast<size_t>(kH - 1 - y) * kW + x) * 4;
+      bool inside = x >= at.x && x < at.x + kMarkW && y >= at.y && y < at.y + kMarkH;
+      stamped += inside;
+      const uint8_t add[4] = {40, 0, 250, 0};
+      for (int ch = 0; ch < 4; ++ch) {
+        int expected = inside ? std::min(255, view[ch] + add[ch]) : view[ch];
+        wrong += png[ch] != expected;
+      }
+    }
+  }
+  EXPECT_EQ(stamped, kMarkW * kMarkH);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(store->size(), 1u);
 }
 
 TEST(Watermark, StampAddsColourKeepsAlphaAndStaysInsideThePhoto) {

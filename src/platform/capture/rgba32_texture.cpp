@@ -34,7 +34,7 @@ Rgba32Texture::Rgba32Texture(int width, int height, std::span<const uint8_t> pix
 }
 
 std::vector<uint8_t> Rgba32Texture::TakeData() {
-  std::vector<uint8_t> out(pixels_.size(), 0);
+  std::vector<uint8_t> out;
   out.swap(pixels_);
   ++version_;
   return out;
@@ -55,11 +55,13 @@ std::shared_ptr<Rgba32Texture> Rgba32Texture::FromSprite(const ui::Sprite& sprit
 
 void Rgba32Texture::SetPixels32(std::span<const ui::Color32> pixels) {
   size_t count = std::min(pixels.size(), pixels_.size() / 4);
-  std::memcpy(pixels_.data(), pixels.data(), count * 4);
+  if (count) std::memcpy(pixels_.data(), pixels.data(), count * 4);
 }
 
 void Rgba32Texture::SetPixelData(std::span<const uint8_t> bytes) {
-  std::memcpy(pixels_.data(), bytes.data(), std::min(bytes.size(), pixels_.size()));
+  if (size_t count = std::min(bytes.size(), pixels_.size())) {
+    std::memcpy(pixels_.data(), bytes.data(), count);
+  }
 }
 
 std::vector<ui::Color> Rgba32Texture::GetPixels() const {
@@ -69,7 +71,8 @@ std::vector<ui::Color> Rgba32Texture::GetPixels() const {
 }
 
 bool Rgba32Texture::Inside(int x, int y, int w, int h) const {
-  return x >= 0 && y >= 0 && w >= 0 && h >= 0 && w <= width_ - x && h <= height_ - y;
+  return !pixels_.empty() && x >= 0 && y >= 0 && w >= 0 && h >= 0 && w <= width_ - x &&
+         h <= height_ - y;
 }
 
 bool Rgba32Texture::GetPixels(int x, int y, int w, int h, std::vector<ui::Color>& out) const {

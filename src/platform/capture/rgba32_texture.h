@@ -27,7 +27,7 @@ class Rgba32Texture : public ui::Texture {
 
   int width() const override { return width_; }
   int height() const override { return height_; }
-  const uint8_t* PixelData() const override { return pixels_.data(); }
+  const uint8_t* PixelData() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
   uint64_t version() const override { return version_; }
 
   // Every pixel, bottom row first; fewer values than pixels leave the rest as they were.
@@ -45,7 +45,8 @@ class Rgba32Texture : public ui::Texture {
 
   // The edited pixels, bottom row first (what an encoder writes).
   const std::vector<uint8_t>& data() const { return pixels_; }
-  // Hands the pixels over (to an encoder) and leaves the texture transparent black.
+  // Hands the pixels over (to an encoder) without a copy. The texture is left empty: it shows
+  // nothing (PixelData is null), reads no pixels and refuses block edits from then on.
   std::vector<uint8_t> TakeData();
 
  private:
