@@ -86,9 +86,18 @@ void BM_DrawHome540x960(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) renderer->Draw(phone.world());
+  // Each draw follows a frame, as in the app: the ripple moves, the rest comes from the layer.
+  // `whole`: every widget drawn again each time, as without the layer.
+  renderer->cacheLayers = !state.range(0);
+  for (auto _ : state) {
+    phone.world().Frame();
+    renderer->Draw(phone.world());
+  }
 }
 BENCHMARK(BM_DrawHome540x960)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();

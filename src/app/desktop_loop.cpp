@@ -112,10 +112,14 @@ int App::RunDesktop() {
   int shots = 0;
   bool shotWanted = false;
   // Drawn in the frame's render phase: what end-of-frame waits, destruction and a scene change
-  // do at the frame's end shows in the next frame, as in the offscreen picture.
+  // do at the frame's end shows in the next frame, as in the offscreen picture. A frame that
+  // changes nothing on screen draws and presents nothing.
+  bool drawn = false;
   world_->SetRenderPhase([&] {
-    window->renderer().Draw(*world_);
-    stats.Drawn();
+    // The back buffer after a present holds nothing reliable to read back.
+    if (shotWanted) window->renderer().Invalidate();
+    drawn = window->renderer().Draw(*world_);
+    if (drawn) stats.Drawn();
     if (!shotWanted) return;
     shotWanted = false;
     auto path = options_.screenshots + "/window-" + std::to_string(++shots) + ".png";
@@ -137,6 +141,11 @@ int App::RunDesktop() {
   while (running && !exit.requested() && !stopSignal) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                            event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                            event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+        window->renderer().Invalidate();
+      }
       if (event.type == SDL_QUIT && !options_.fullscreen) running = false;
       if (auto point = window->PressPoint(event)) inputs.push_back({InputEvent::Down, *point, {}});
       // Mouse events SDL makes from touches are skipped: the finger event already counts.
@@ -172,6 +181,7 @@ int App::RunDesktop() {
         if (event.key.keysym.sym == SDLK_F12 && !options_.screenshots.empty()) shotWanted = true;
       }
     }
+    drawn = false;
     world_->Frame();
     // Typed text (and the on-screen keyboard where there is one) only while a field has focus.
     if (ui::PointerInput::WantsText() != collectingText) {
@@ -185,11 +195,13 @@ int App::RunDesktop() {
       std::cerr << "tinyphone: " << *failure << "\n";
       return 2;
     }
-    window->Present();
-    stats.Presented();
+    if (drawn) {
+      window->Present();
+      stats.Presented();
+    }
     stats.Turn();
     // Until the next frame is due: asleep, woken early by input.
-    auto due = pacer.Next(std::chrono::steady_clock::now(), true);
+    auto due = pacer.Next(std::chrono::steady_clock::now(), drawn);
     auto left = due - std::chrono::steady_clock::now();
     if (left > std::chrono::milliseconds(1)) {
       SDL_WaitEventTimeout(

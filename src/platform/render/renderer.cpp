@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/render/draw_list.h"
+#include "platform/render/layer_cache.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -104,9 +106,12 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 void Renderer::TextureDeleter::operator()(SDL_Texture* t) const {
   SDL_DestroyTexture(t);
+  DrawList::NoteTextureDestroyed();
 }
 
-Renderer::Renderer(SDL_Renderer* target) : renderer_(target) {}
+Renderer::Renderer(SDL_Renderer* target) : renderer_(target), list_(std::make_unique<DrawList>()) {}
+
+Renderer::Renderer(OffscreenTag) : list_(std::make_unique<DrawList>()) {}
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string* error) {
   if (width <= 0 || height <= 0) {
@@ -136,6 +141,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::
 
 Renderer::~Renderer() {
   // Textures and fonts before the renderer and TTF they belong to.
+  layers_.reset();
   sprites_.clear();
   pictures_.clear();
   texts_.clear();
@@ -155,22 +161,23 @@ ui::CanvasView Renderer::View() const {
   return ui::CanvasView(static_cast<float>(w), static_cast<float>(h));
 }
 
-void Renderer::Draw(const engine::World& world) {
+bool Renderer::Draw(const engine::World& world) {
   ui::CanvasView view = View();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  list_->Reset();
+  list_->SetDrawBlendMode(SDL_BLENDMODE_NONE);
   SDL_Color bg = ToSdl(background, 1);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-  SDL_RenderClear(renderer_);
+  list_->SetDrawColor(bg.r, bg.g, bg.b, bg.a);
+  list_->Clear();
 
   // The bars are whatever the clip keeps outside the canvas: overflowing widgets end at them.
   ui::Rect area = view.CanvasArea();
   SDL_Rect clip{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
                 static_cast<int>(std::ceil(area.width)), static_cast<int>(std::ceil(area.height))};
   SDL_Color cc = ToSdl(canvasColor, 1);
-  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
-  SDL_RenderFillRect(renderer_, &clip);
-  SDL_RenderSetClipRect(renderer_, &clip);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  list_->SetDrawColor(cc.r, cc.g, cc.b, cc.a);
+  list_->FillRect(clip);
+  list_->SetClipRect(&clip);
+  list_->SetDrawBlendMode(SDL_BLENDMODE_BLEND);
 
   std::vector<std::pair<const ui::Dropdown*, const ui::RectTransform*>> openLists;
   ui::ForEachInDrawOrder(world, [&](engine::GameObject& o) {
@@ -184,7 +191,7 @@ void Renderer::Draw(const engine::World& world) {
                  static_cast<int>(std::ceil(r.y + r.height) - std::floor(r.y))};
       if (!SDL_IntersectRect(&clip, &m, &objectClip)) return;
     }
-    SDL_RenderSetClipRect(renderer_, &objectClip);
+    list_->SetClipRect(&objectClip);
     for (auto& c : o.components()) {
       if (!c->IsAlive()) continue;
       if (auto* image = dynamic_cast<const ui::Image*>(c.get()); image && rt) {
@@ -207,10 +214,29 @@ void Renderer::Draw(const engine::World& world) {
       }
     }
   });
-  SDL_RenderSetClipRect(renderer_, &clip);
+  list_->SetClipRect(&clip);
   for (auto& [dropdown, rt] : openLists) DrawDropdownList(*dropdown, *rt, view);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  list_->SetClipRect(nullptr);
+  if (!layers_) layers_ = std::make_unique<LayerCache>(OutputFormat());
+  layers_->enabled = cacheLayers;
+  bool drawn = layers_->Compose(renderer_, *list_);
   DropUnused();
+  return drawn;
+}
+
+size_t Renderer::cachedSteps() const {
+  return layers_ ? layers_->layerOps() : 0;
+}
+
+void Renderer::Invalidate() {
+  if (layers_) layers_->Invalidate();
+}
+
+uint32_t Renderer::OutputFormat() const {
+  if (surface_) return surface_->format->format;
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+  return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_ARGB8888} : format;
 }
 
 void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
@@ -236,10 +262,10 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
   if (image.fillMethod == ui::FillMethod::Radial360 && fill < 1) {
     auto fan = RadialFan(dst, fill, color);
     if (texture) {
-      SDL_SetTextureColorMod(texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(texture, 255);
+      list_->SetTextureColorMod(texture, 255, 255, 255);
+      list_->SetTextureAlphaMod(texture, 255);
     }
-    SDL_RenderGeometry(renderer_, texture, fan.data(), static_cast<int>(fan.size()), nullptr, 0);
+    list_->Geometry(texture, fan.data(), static_cast<int>(fan.size()));
     return;
   }
 
@@ -255,24 +281,24 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
   }
   SDL_FRect d = ToSdl(dst);
   if (!texture) {
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(renderer_, &d);
+    list_->SetDrawColor(color.r, color.g, color.b, color.a);
+    list_->FillRectF(d);
     return;
   }
   int tw = entry->width, th = entry->height;
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                std::max(1, static_cast<int>(std::lround((v1 - v0) * th)))};
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
+  list_->SetTextureColorMod(texture, color.r, color.g, color.b);
+  list_->SetTextureAlphaMod(texture, color.a);
   if (float z = rt.localEulerAngles.z; z != 0) {
     // Turned about the rect's pivot, counter-clockwise on screen for a positive z, as raw
     // images are.
     SDL_FPoint pivot{rt.pivot.x * dst.width, rt.pivot.y * dst.height};
-    SDL_RenderCopyExF(renderer_, texture, &src, &d, -z, &pivot, SDL_FLIP_NONE);
+    list_->CopyEx(texture, &src, d, -z, pivot, SDL_FLIP_NONE);
     return;
   }
-  SDL_RenderCopyF(renderer_, texture, &src, &d);
+  list_->Copy(texture, &src, d);
 }
 
 void Renderer::DrawRawImage(const ui::RawImage& image, const ui::RectTransform& rt,
@@ -307,11 +333,11 @@ void Renderer::DrawRawImage(const ui::RawImage& image, const ui::RectTransform& 
   SDL_FPoint pivot{(mirrorX ? 1 - rt.pivot.x : rt.pivot.x) * dst.width,
                    (mirrorY ? 1 - rt.pivot.y : rt.pivot.y) * dst.height};
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
+  list_->SetTextureColorMod(texture, color.r, color.g, color.b);
+  list_->SetTextureAlphaMod(texture, color.a);
   // A positive z turns counter-clockwise on screen; SDL's angle runs clockwise.
-  SDL_RenderCopyExF(renderer_, texture, &src, &d, -rt.localEulerAngles.z, &pivot,
-                    static_cast<SDL_RendererFlip>(flip));
+  list_->CopyEx(texture, &src, d, -rt.localEulerAngles.z, pivot,
+                static_cast<SDL_RendererFlip>(flip), image.texture->version());
 }
 
 SDL_Texture* Renderer::PictureTextureOf(const ui::Texture& source) {
@@ -474,14 +500,14 @@ void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
     SDL_Color oc = ToSdl(extras.outlineColor, alpha);
     SDL_FRect od{x - outline * scale.x, y - outline * scale.y, o->width * scale.x,
                  o->height * scale.y};
-    SDL_SetTextureColorMod(o->texture.get(), oc.r, oc.g, oc.b);
-    SDL_SetTextureAlphaMod(o->texture.get(), oc.a);
-    SDL_RenderCopyF(renderer_, o->texture.get(), nullptr, &od);
+    list_->SetTextureColorMod(o->texture.get(), oc.r, oc.g, oc.b);
+    list_->SetTextureAlphaMod(o->texture.get(), oc.a);
+    list_->Copy(o->texture.get(), nullptr, od);
   }
   SDL_FRect d{x, y, w, h};
-  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
-  SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
+  list_->SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  list_->SetTextureAlphaMod(t->texture.get(), color.a);
+  list_->Copy(t->texture.get(), nullptr, d);
 }
 
 void Renderer::DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::RectTransform& rt,
@@ -499,13 +525,13 @@ void Renderer::DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::Rec
                static_cast<int>(std::ceil(box.width)), static_cast<int>(std::ceil(box.height))};
   SDL_Rect cut;
   if (!SDL_IntersectRect(&clip, &own, &cut)) return;
-  SDL_RenderSetClipRect(renderer_, &cut);
+  list_->SetClipRect(&cut);
   float w = t->width * scale.x, h = t->height * scale.y;
   float units = view.scale() * scale.x;  // window pixels per canvas unit along the line
   float offset = title.Offset(w / units, box.width / units) * units;
   float period = w + std::max(0.0f, title.gap) * units;
-  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
+  list_->SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  list_->SetTextureAlphaMod(t->texture.get(), color.a);
   // Fits: drawn once, centred; else as many copies, a period apart, as cover the box.
   float start = box.x - offset, end = box.x + box.width;
   int copies = start >= end     ? 0
@@ -513,17 +539,17 @@ void Renderer::DrawScrollingTitle(const ui::ScrollingTitle& title, const ui::Rec
                                 : static_cast<int>(std::ceil((end - start) / period));
   for (int i = 0; i < copies; ++i) {
     SDL_FRect d{start + static_cast<float>(i) * period, box.y + (box.height - h) / 2, w, h};
-    SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
+    list_->Copy(t->texture.get(), nullptr, d);
   }
-  SDL_RenderSetClipRect(renderer_, &clip);
+  list_->SetClipRect(&clip);
 }
 
 void Renderer::FillRect(const ui::Rect& r, const ui::Color& c, float alpha) {
   SDL_Color color = ToSdl(c, alpha);
   if (color.a == 0 || r.width <= 0 || r.height <= 0) return;
   SDL_FRect d = ToSdl(r);
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-  SDL_RenderFillRectF(renderer_, &d);
+  list_->SetDrawColor(color.r, color.g, color.b, color.a);
+  list_->FillRectF(d);
 }
 
 void Renderer::DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
@@ -543,9 +569,9 @@ void Renderer::DrawSlider(const ui::Slider& slider, const ui::RectTransform& rt,
   auto circle = [&](float d, const ui::Color& c) {
     SDL_Color color = ToSdl(c, alpha);
     SDL_FRect box{at - d / 2, r.y + (r.height - d) / 2, d, d};
-    SDL_SetTextureColorMod(dot, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(dot, color.a);
-    SDL_RenderCopyF(renderer_, dot, nullptr, &box);
+    list_->SetTextureColorMod(dot, color.r, color.g, color.b);
+    list_->SetTextureAlphaMod(dot, color.a);
+    list_->Copy(dot, nullptr, box);
   };
   circle(size, slider.fillColor);  // a coloured rim keeps a white handle visible
   circle(size * 0.85f / ui::Slider::kHandleDiameter, slider.handleColor);
@@ -593,7 +619,7 @@ void Renderer::DrawInputField(const ui::InputField& field, const ui::RectTransfo
   float w = t->width * scale.x, h = t->height * scale.y;
   float x = w > inner.width && field.focused() ? inner.x + inner.width - w : inner.x;
   SDL_Rect outer;
-  SDL_RenderGetClipRect(renderer_, &outer);
+  list_->GetClipRect(&outer);
   SDL_Rect own{static_cast<int>(std::floor(inner.x)), static_cast<int>(std::floor(r.y)),
                static_cast<int>(std::ceil(inner.width)), static_cast<int>(std::ceil(r.height))};
   SDL_Rect cut;
@@ -601,13 +627,13 @@ void Renderer::DrawInputField(const ui::InputField& field, const ui::RectTransfo
     cut = own;
   else if (!SDL_IntersectRect(&outer, &own, &cut))
     return;
-  SDL_RenderSetClipRect(renderer_, &cut);
+  list_->SetClipRect(&cut);
   SDL_Color color = ToSdl(field.textColor, alpha);
   SDL_FRect d{x, inner.y + (inner.height - h) / 2, w, h};
-  SDL_SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(t->texture.get(), color.a);
-  SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &d);
-  SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&outer) ? nullptr : &outer);
+  list_->SetTextureColorMod(t->texture.get(), color.r, color.g, color.b);
+  list_->SetTextureAlphaMod(t->texture.get(), color.a);
+  list_->Copy(t->texture.get(), nullptr, d);
+  list_->SetClipRect(SDL_RectEmpty(&outer) ? nullptr : &outer);
 }
 
 void Renderer::DrawDropdown(const ui::Dropdown& dropdown, const ui::RectTransform& rt,
@@ -661,9 +687,9 @@ void Renderer::DrawParticles(const ui::ParticleEffect& fx, const ui::RectTransfo
         ui::Vec2{centre.x + p.position.x * scale.x, centre.y + p.position.y * scale.y});
     float size = p.size * view.scale() * std::max(scale.x, scale.y);
     SDL_FRect d{at.x - size / 2, at.y - size / 2, size, size};
-    SDL_SetTextureColorMod(dot, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(dot, color.a);
-    SDL_RenderCopyF(renderer_, dot, nullptr, &d);
+    list_->SetTextureColorMod(dot, color.r, color.g, color.b);
+    list_->SetTextureAlphaMod(dot, color.a);
+    list_->Copy(dot, nullptr, d);
   }
 }
 

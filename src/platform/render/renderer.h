@@ -35,6 +35,9 @@ class Texture;
 
 namespace render {
 
+class DrawList;
+class LayerCache;
+
 // What a string may add to its plain look: an outline round the glyphs, one line only.
 struct StringExtras {
   float outlineWidth = 0;  // canvas units
@@ -60,8 +63,17 @@ class Renderer {
   ui::Color background{0.11f, 0.12f, 0.15f, 1};  // around the canvas
   ui::Color canvasColor = ui::Color::Black;      // under the widgets
 
-  // Draws the world's effectively active widgets in ui draw order. Does not present.
-  void Draw(const engine::World& world);
+  // Draws the world's effectively active widgets in ui draw order. Does not present. What did
+  // not change since the last Draw comes from a cached layer; false when nothing changed at
+  // all and the output still shows the picture.
+  bool Draw(const engine::World& world);
+  // The output lost its pixels (a window shown again, a present that may have left the back
+  // buffer undefined): the next Draw draws in full.
+  void Invalidate();
+  // Off: each Draw draws every widget again (the picture must be the same either way).
+  bool cacheLayers = true;
+  // How many of the last picture's drawing steps came from the cached layer.
+  size_t cachedSteps() const;
   // Writes what the last Draw produced (for a window: call before presenting).
   bool SavePng(const std::string& path, std::string* error) const;
 
@@ -101,7 +113,7 @@ class Renderer {
   struct OffscreenTag {};
 
  public:
-  explicit Renderer(OffscreenTag) {}  // only CreateOffscreen can name the tag
+  explicit Renderer(OffscreenTag);  // only CreateOffscreen can name the tag
 
  private:
   void DrawImage(const ui::Image& image, const ui::RectTransform& rt, const ui::CanvasView& view);
@@ -145,6 +157,7 @@ class Renderer {
   TTF_Font* Font(int pixelSize, bool bold);
   SDL_Texture* Dot();
   void DropUnused();
+  uint32_t OutputFormat() const;
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen only; owned with renderer_
@@ -156,6 +169,8 @@ class Renderer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<std::string, std::optional<float>> fits_;  // FittingSize's answers by their inputs
   Texture dot_;
+  std::unique_ptr<DrawList> list_;  // this Draw's picture, recorded, then composed by layers_
+  std::unique_ptr<LayerCache> layers_;
   std::string fontError_;
   std::string spriteError_;
 };

@@ -1,0 +1,86 @@
+// One frame's picture as the list of SDL drawing calls that make it, recorded rather than
+// drawn: two frames' lists compare op by op, and any run of them plays into any target.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace render {
+
+class DrawList {
+ public:
+  void Reset();
+
+  // Recording, in the shape of SDL's own calls (state as SDL keeps it: clip, draw colour and
+  // blend mode of the list, colour and alpha mod per texture).
+  void SetDrawBlendMode(SDL_BlendMode mode) { blend_ = mode; }
+  void SetDrawColor(Uint8 r, Uint8 g, Uint8 b, Uint8 a) { color_ = {r, g, b, a}; }
+  void SetClipRect(const SDL_Rect* rect);
+  // The clip in force, or an empty rect when there is none.
+  void GetClipRect(SDL_Rect* rect) const;
+  void SetTextureColorMod(SDL_Texture* texture, Uint8 r, Uint8 g, Uint8 b);
+  void SetTextureAlphaMod(SDL_Texture* texture, Uint8 a);
+  void Clear();
+  void FillRect(const SDL_Rect& rect);
+  void FillRectF(const SDL_FRect& rect);
+  // `content`: what the texture holds, when its pixels change in place (a picture's version).
+  void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, uint64_t content = 0);
+  void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+              const SDL_FPoint& center, SDL_RendererFlip flip, uint64_t content = 0);
+  void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
+
+  size_t size() const { return ops_.size(); }
+  // Ops [from, to) into the renderer's current target.
+  void Play(SDL_Renderer* renderer, size_t from, size_t to) const;
+  // How many ops from the start the two lists have alike.
+  size_t CommonPrefix(const DrawList& other) const;
+  // This list's first `count` ops (and nothing else) copied from `other`.
+  void AssignPrefix(const DrawList& other, size_t count);
+  bool operator==(const DrawList& other) const {
+    return size() == other.size() && CommonPrefix(other) == size();
+  }
+
+  // Texture addresses in a list stand for their pixels only while no texture was destroyed
+  // since: a new texture may reuse the address. Renderers count each one they destroy.
+  static void NoteTextureDestroyed();
+  static uint64_t TexturesDestroyed();
+
+ private:
+  enum class Kind : uint8_t { Clear, FillRect, Copy, CopyEx, Geometry };
+  struct Op {
+    Kind kind = Kind::Clear;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    bool clipped = false;
+    SDL_Rect clip{};
+    SDL_Color color{};  // draw colour, or the texture's colour and alpha mod
+    SDL_Texture* texture = nullptr;
+    uint64_t content = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    bool hasSrc = false;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_FPoint center{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    size_t firstVertex = 0, vertexCount = 0;
+  };
+  bool Same(const Op& a, const DrawList& other, const Op& b) const;
+  Op& Add(Kind kind);
+  Op& AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
+              uint64_t content);
+  SDL_Color ModOf(SDL_Texture* texture) const;
+
+  std::vector<Op> ops_;
+  std::vector<SDL_Vertex> vertices_;
+  SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
+  SDL_Color color_{255, 255, 255, 255};
+  bool clipped_ = false;
+  SDL_Rect clip_{};
+  std::vector<std::pair<SDL_Texture*, SDL_Color>> mods_;  // a frame uses a few dozen textures
+};
+
+}  // namespace render

@@ -1,0 +1,106 @@
+// Drawing over a cached layer of what did not change: the picture equals a full redraw pixel
+// for pixel while things move, appear and change under others, and a frame that changes
+// nothing draws nothing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+
+namespace render {
+namespace {
+
+ui::RectTransform& Place(engine::GameObject& o, ui::Rect r) {
+  auto& rt = o.AddComponent<ui::RectTransform>();
+  rt.anchorMin = rt.anchorMax = {0, 0};
+  rt.pivot = {0, 0};
+  rt.position = {r.x, r.y};
+  rt.size = {r.width, r.height};
+  return rt;
+}
+
+std::vector<uint8_t> Pixels(Renderer& r) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r.sdl(), &w, &h);
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  EXPECT_EQ(SDL_RenderReadPixels(r.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4),
+            0);
+  return pixels;
+}
+
+// A soft gradient with see-through parts, so blending over it shows any difference.
+std::shared_ptr<ui::Sprite> Gradient(int w, int h) {
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->width = w;
+  sprite->height = h;
+  sprite->pixels.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = sprite->pixels.data() + (static_cast<size_t>(y) * w + x) * 4;
+      p[0] = static_cast<uint8_t>(x * 255 / w);
+      p[1] = static_cast<uint8_t>(y * 255 / h);
+      p[2] = 180;
+      p[3] = static_cast<uint8_t>(60 + (x + y) % 190);
+    }
+  }
+  return sprite;
+}
+
+TEST(LayerCache, LayeredPicturesEqualFullRedraws) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  auto gradient = Gradient(64, 96);
+  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().sprite =
+      gradient;
+  auto& under = Place(root.AddChild("under"), {100, 300, 500, 400});
+  auto& underImage = under.gameObject().AddComponent<ui::Image>();
+  underImage.color = {0.9f, 0.3f, 0.2f, 0.6f};
+  auto& label = Place(root.AddChild("label"), {80, 800, 900, 200});
+  auto& text = label.gameObject().AddComponent<ui::Text>();
+  text.text = "3:07 PM";
+  text.fontSize = 120;
+  auto& cloud = Place(root.AddChild("cloud"), {300, 1100, 480, 320});
+  cloud.gameObject().AddComponent<ui::Image>().sprite = Gradient(30, 20);
+  auto& ripple = Place(root.AddChild("ripple"), {400, 1200, 200, 200});
+  auto& rippleImage = ripple.gameObject().AddComponent<ui::Image>();
+  rippleImage.sprite = gradient;
+
+  std::string error;
+  auto layered = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(layered && full) << error;
+  full->cacheLayers = false;
+  size_t mostCached = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    // The ripple on top moves and fades every frame; under the rest, a rect moves for a while
+    // (frames 10 to 19) and the text changes once; frames 30 on change nothing.
+    if (frame < 30) {
+      ripple.position.x = 400 + static_cast<float>(frame) * 3.3f;
+      rippleImage.color.a = 0.3f + 0.02f * static_cast<float>(frame);
+    }
+    if (frame >= 10 && frame < 20) under.position.y = 300 + static_cast<float>(frame) * 7.5f;
+    if (frame == 25) text.text = "3:08 PM";
+    bool drawn = layered->Draw(world);
+    full->Draw(world);
+    ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
+    EXPECT_EQ(drawn, frame < 30) << "frame " << frame;
+    mostCached = std::max(mostCached, layered->cachedSteps());
+  }
+  EXPECT_GE(mostCached, 4u) << "the unchanged start of the picture was never cached";
+  // A lost picture is drawn again in full, and still the same.
+  layered->Invalidate();
+  EXPECT_TRUE(layered->Draw(world));
+  EXPECT_EQ(Pixels(*layered), Pixels(*full));
+}
+
+}  // namespace
+}  // namespace render
