@@ -198,6 +198,8 @@ int App::RunDesktop() {
     if (drawn) {
       window->Present();
       stats.Presented();
+      // The boot screen is up: from now on no frame waits for a picture it did not show before.
+      window->renderer().DecodeInBackground(true);
     }
     stats.Turn();
     // Until the next frame is due: asleep, woken early by input.

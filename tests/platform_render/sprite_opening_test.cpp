@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/world.h"
@@ -179,6 +181,53 @@ TEST(SpriteOpening, DecodedAtTheSizeDrawnAndAgainOnlyWhenDrawnBigger) {
   full->Draw(world);
   half->Draw(world);
   EXPECT_EQ(decoder->asked().size(), asked) << "drawn smaller, the texture it has will do";
+}
+
+TEST(SpriteOpening, InTheBackgroundOnlyAScenesFirstFrameWaitsForItsPictures) {
+  auto path = WritePng("background.png", 6, 4);
+  auto hidden = std::make_shared<CountingDecoder>();
+  auto later = std::make_shared<ui::Sprite>();
+  later->name = "later";
+  later->width = later->height = 400;
+  later->decoder = hidden;
+  engine::World world;
+  ui::Image& shown = ImageAt(world, "shown", {120, 240, 600, 400});
+  shown.sprite = OpenSprite(path).sprite;
+  ui::Image& notYet = ImageAt(world, "notYet", {0, 0, 200, 200});
+  notYet.sprite = later;
+  notYet.gameObject().SetActive(false);
+
+  std::string error;
+  auto waits = Renderer::CreateOffscreen(540, 960, &error);
+  auto never = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(waits && never) << error;
+  never->DecodeInBackground(true);
+  // The pattern's last pixel (200, 120, 0) lands at window (335, 295).
+  size_t corner = (static_cast<size_t>(295) * 540 + 335) * 4;
+  auto first = Pixels(*never, world);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, Pixels(*waits, world)) << "the scene's first frame waits for what it shows";
+  EXPECT_EQ(first[corner], 200);
+
+  // A picture put on screen later (as an ad's) shows nothing until a worker has decoded it.
+  shown.sprite = OpenSprite(WritePng("swapped.png", 6, 4)).sprite;
+  auto next = Pixels(*never, world);
+  EXPECT_EQ(next[corner] + next[corner + 1] + next[corner + 2], 0) << "not decoded yet: nothing";
+  for (int i = 0; i < 500 && never->WaitingForSprites(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    never->Draw(world);
+  }
+  ASSERT_FALSE(never->WaitingForSprites());
+  EXPECT_EQ(Pixels(*never, world), first) << "then the same picture";
+
+  EXPECT_TRUE(hidden->asked().empty()) << "a hidden picture waits until it is shown";
+  notYet.gameObject().SetActive(true);
+  never->Draw(world);
+  for (int i = 0; i < 500 && never->WaitingForSprites(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    never->Draw(world);
+  }
+  EXPECT_EQ(hidden->asked(), (std::vector<std::pair<int, int>>{{100, 100}})) << "at its size";
 }
 
 }  // namespace

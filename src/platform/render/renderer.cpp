@@ -11,6 +11,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/layer_cache.h"
+#include "platform/render/sprite_decode_queue.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -140,6 +141,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::
 }
 
 Renderer::~Renderer() {
+  decodes_.reset();  // its workers stop before anything they hand over goes
   // Textures and fonts before the renderer and TTF they belong to.
   layers_.reset();
   sprites_.clear();
@@ -163,6 +165,9 @@ ui::CanvasView Renderer::View() const {
 
 bool Renderer::Draw(const engine::World& world) {
   ui::CanvasView view = View();
+  UploadDecoded();
+  // A scene's first frame shows its pictures as the first frame of all does: waiting for them.
+  waitThisFrame_ = SceneChanged(world) || !decodeInBackground_;
   list_->Reset();
   list_->SetDrawBlendMode(SDL_BLENDMODE_NONE);
   SDL_Color bg = ToSdl(background, 1);
@@ -714,6 +719,11 @@ const Renderer::SpriteTexture* Renderer::SpriteTextureOf(
   } else if (it != sprites_.end()) {
     return &it->second;
   }
+  if (sprite->decoder && !waitThisFrame_) {
+    if (!decodes_) decodes_ = std::make_unique<SpriteDecodeQueue>();
+    decodes_->Ask(sprite, w, h);
+    return it == sprites_.end() ? nullptr : &it->second;  // until then: smaller, or nothing
+  }
   std::vector<uint8_t> decoded;
   const std::vector<uint8_t>* pixels = &sprite->pixels;
   if (sprite->decoder) {
@@ -731,20 +741,65 @@ const Renderer::SpriteTexture* Renderer::SpriteTextureOf(
     }
     pixels = &decoded;
   }
-  if (pixels->size() < static_cast<size_t>(w) * h * 4) return nullptr;
+  if (!Upload(sprite, *pixels, w, h)) return nullptr;
+  return &sprites_.at(sprite.get());
+}
+
+bool Renderer::Upload(const std::shared_ptr<const ui::Sprite>& sprite,
+                      const std::vector<uint8_t>& pixels, int w, int h) {
+  if (pixels.size() < static_cast<size_t>(w) * h * 4) return false;
   // The pixels go once they are uploaded: the texture is all that is kept.
-  Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels->data()), w, h, 32,
+  Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.data()), w, h, 32,
                                                      w * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!surface) return nullptr;
+  if (!surface) return false;
   SpriteTexture entry;
   entry.sprite = sprite;
   entry.width = w;
   entry.height = h;
   entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-  if (!entry.texture) return nullptr;
+  if (!entry.texture) return false;
   SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
   sprites_.insert_or_assign(sprite.get(), std::move(entry));
-  return &sprites_.at(sprite.get());
+  return true;
+}
+
+bool Renderer::WaitingForSprites() const {
+  return decodes_ && decodes_->Busy();
+}
+
+void Renderer::UploadDecoded() {
+  if (!decodes_) return;
+  for (SpriteDecodeQueue::Done& done : decodes_->Take()) {
+    auto sprite = done.sprite.lock();
+    if (!sprite) continue;
+    auto it = sprites_.find(done.key);
+    if (it != sprites_.end() && it->second.sprite.lock() != sprite) {
+      sprites_.erase(it);
+      it = sprites_.end();
+    }
+    bool bigger = it == sprites_.end() || !it->second.texture || done.width > it->second.width ||
+                  done.height > it->second.height;
+    if (done.pixels.empty()) {
+      spriteError_ = done.error;
+      if (it == sprites_.end()) {
+        SpriteTexture broken;  // not asked for again every frame
+        broken.sprite = sprite;
+        broken.width = done.width;
+        broken.height = done.height;
+        sprites_.emplace(done.key, std::move(broken));
+      }
+    } else if (bigger) {
+      Upload(sprite, done.pixels, done.width, done.height);
+    }
+  }
+}
+
+bool Renderer::SceneChanged(const engine::World& world) {
+  std::vector<const engine::GameObject*> roots;
+  for (auto& root : world.roots()) roots.push_back(root.get());
+  if (roots == lastRoots_) return false;
+  lastRoots_ = std::move(roots);
+  return true;
 }
 
 TTF_Font* Renderer::Font(int pixelSize, bool bold) {

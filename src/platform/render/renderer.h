@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/engine/world.h"
+#include "platform/render/sprite_decode_queue.h"
 #include "platform/ui/canvas_view.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/sprite.h"
@@ -84,6 +85,16 @@ class Renderer {
   // The last sprite file that could not be decoded when drawn (it shows nothing), or empty.
   const std::string& spriteError() const { return spriteError_; }
 
+  // Off (as made): a sprite is decoded when a frame first draws it, which waits for it, so
+  // every frame shows all of its pictures. On: only the first frame of a scene waits for the
+  // pictures it shows; a picture shown later (an app screen, an ad) goes to a worker thread
+  // and shows nothing (or its smaller texture) until it is decoded, so no frame waits for it.
+  // Hidden pictures are not decoded ahead: each texture would take memory before it is needed.
+  void DecodeInBackground(bool on) { decodeInBackground_ = on; }
+  // Sprites asked of the workers that have not reached a texture yet: a later frame will
+  // show more than this one did.
+  bool WaitingForSprites() const;
+
  private:
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const;
@@ -155,6 +166,12 @@ class Renderer {
   const SpriteTexture* SpriteTextureOf(const std::shared_ptr<const ui::Sprite>& sprite, int width,
                                        int height);
   TTF_Font* Font(int pixelSize, bool bold);
+  // Textures of what the workers decoded since the last frame.
+  void UploadDecoded();
+  // Whether the world has other roots than at the last frame: a new scene.
+  bool SceneChanged(const engine::World& world);
+  bool Upload(const std::shared_ptr<const ui::Sprite>& sprite, const std::vector<uint8_t>& pixels,
+              int width, int height);
   SDL_Texture* Dot();
   void DropUnused();
   uint32_t OutputFormat() const;
@@ -173,6 +190,10 @@ class Renderer {
   std::unique_ptr<LayerCache> layers_;
   std::string fontError_;
   std::string spriteError_;
+  bool decodeInBackground_ = false;
+  bool waitThisFrame_ = true;  // sprites drawn this frame are decoded on the spot
+  std::unique_ptr<SpriteDecodeQueue> decodes_;
+  std::vector<const engine::GameObject*> lastRoots_;
 };
 
 }  // namespace render
