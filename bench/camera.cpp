@@ -25,15 +25,8 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-void BM_FrameWithCorrection(benchmark::State& state) {
-  engine::World world;
-  capture::SimulatedCameraService cameras;
-  cameras.AddDevice({"Back", false}, {kW, kH});
-  device::SimulatedPermissionService permissions;
-  world.services().Provide<capture::CameraService>(&cameras);
-  world.services().Provide<device::PermissionService>(&permissions);
-  world.AddTicker(&cameras);
-  world.AddTicker(&permissions);
+// The camera screen's objects: the controller, its raw image, the image's parent and fitter.
+DeviceCameraController& CameraScreen(engine::World& world) {
   DeviceCameraController* controller = nullptr;
   world.Build([&] {
     auto& screen = world.CreateRoot("webcam");
@@ -46,6 +39,19 @@ void BM_FrameWithCorrection(benchmark::State& state) {
     controller->image = &image.AddComponent<ui::RawImage>();
     controller->imageFitter = &image.AddComponent<ui::AspectRatioFitter>();
   });
+  return *controller;
+}
+
+void BM_FrameWithCorrection(benchmark::State& state) {
+  engine::World world;
+  capture::SimulatedCameraService cameras;
+  cameras.AddDevice({"Back", false}, {kW, kH});
+  device::SimulatedPermissionService permissions;
+  world.services().Provide<capture::CameraService>(&cameras);
+  world.services().Provide<device::PermissionService>(&permissions);
+  world.AddTicker(&cameras);
+  world.AddTicker(&permissions);
+  CameraScreen(world);
   for (int i = 0; i < 12; ++i) world.Frame();
   for (auto _ : state) world.Frame();
   world.RemoveTicker(&cameras);
@@ -114,17 +120,7 @@ class ShutterRig {
     world_.trace().AddSink([this](const engine::TraceLine& line) {
       if (line.kind == "photo") ++reports_;
     });
-    world_.Build([&] {
-      auto& screen = world_.CreateRoot("webcam");
-      screen.AddComponent<ui::RectTransform>();
-      controller_ = &screen.AddComponent<DeviceCameraController>();
-      auto& parent = screen.AddChild("imageParent");
-      controller_->imageParent = &parent.AddComponent<ui::RectTransform>();
-      auto& image = parent.AddChild("image");
-      image.AddComponent<ui::RectTransform>();
-      controller_->image = &image.AddComponent<ui::RawImage>();
-      controller_->imageFitter = &image.AddComponent<ui::AspectRatioFitter>();
-    });
+    controller_ = &CameraScreen(world_);
     auto mark = std::make_shared<capture::Rgba32Texture>(240, 96);
     mark->SetPixels32(std::vector<ui::Color32>(240 * 96, ui::Color32{60, 60, 60, 255}));
     controller_->watermarkTexture = mark;

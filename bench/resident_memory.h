@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <stdlib.h>  // posix_openpt
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,7 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cstdlib>  // posix_openpt
 #include <filesystem>
 #include <fstream>
 #include <string>

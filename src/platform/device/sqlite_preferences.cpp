@@ -184,8 +184,8 @@ class SqlitePreferences::Checkpointer {
  public:
   // Left to itself SQLite would checkpoint, syncing twice, inside the commit that fills the
   // journal; the hook set here replaces that.
-  Checkpointer(const fs::path& file, sqlite3* db, Logger log)
-      : file_(file), db_(db), log_(std::move(log)) {
+  Checkpointer(fs::path file, sqlite3* db, Logger log)
+      : file_(std::move(file)), db_(db), log_(std::move(log)) {
     sqlite3_wal_hook(db_, &Checkpointer::Committed, this);
     thread_ = std::thread([this] { Run(); });
   }
