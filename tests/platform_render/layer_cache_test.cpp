@@ -1,6 +1,6 @@
-// Drawing over a cached layer of what did not change: the picture equals a full redraw pixel
-// for pixel while things move, appear and change under others, and a frame that changes
-// nothing draws nothing.
+// Drawing again only where the picture can differ, over a cached layer of what did not change:
+// the picture equals a full redraw pixel for pixel while things move, fade and change under
+// others, and a frame that changes nothing draws nothing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -54,6 +55,24 @@ std::shared_ptr<ui::Sprite> Gradient(int w, int h) {
   return sprite;
 }
 
+// A camera-like picture whose pixels change in place: the same texture, a new version.
+class LivePicture : public ui::Texture {
+ public:
+  LivePicture() : pixels_(8 * 8 * 4, 200) {}
+  int width() const override { return 8; }
+  int height() const override { return 8; }
+  const uint8_t* PixelData() const override { return pixels_.data(); }
+  uint64_t version() const override { return version_; }
+  void Change(uint8_t value) {
+    std::fill(pixels_.begin(), pixels_.end(), value);
+    ++version_;
+  }
+
+ private:
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+};
+
 TEST(LayerCache, LayeredPicturesEqualFullRedraws) {
   engine::World world;
   auto& root = world.CreateRoot("Canvas");
@@ -70,6 +89,14 @@ TEST(LayerCache, LayeredPicturesEqualFullRedraws) {
   text.fontSize = 120;
   auto& cloud = Place(root.AddChild("cloud"), {300, 1100, 480, 320});
   cloud.gameObject().AddComponent<ui::Image>().sprite = Gradient(30, 20);
+  auto& turned = Place(root.AddChild("turned"), {700, 400, 200, 120});
+  turned.localEulerAngles.z = 30;
+  turned.gameObject().AddComponent<ui::Image>().sprite = Gradient(20, 12);
+  auto live = std::make_shared<LivePicture>();
+  Place(root.AddChild("camera"), {650, 1500, 300, 300})
+      .gameObject()
+      .AddComponent<ui::RawImage>()
+      .texture = live;
   auto& ripple = Place(root.AddChild("ripple"), {400, 1200, 200, 200});
   auto& rippleImage = ripple.gameObject().AddComponent<ui::Image>();
   rippleImage.sprite = gradient;
@@ -80,22 +107,28 @@ TEST(LayerCache, LayeredPicturesEqualFullRedraws) {
   ASSERT_TRUE(layered && full) << error;
   full->cacheLayers = false;
   size_t mostCached = 0;
+  long fewestPixels = 540 * 960;
   for (int frame = 0; frame < 40; ++frame) {
     // The ripple on top moves and fades every frame; under the rest, a rect moves for a while
-    // (frames 10 to 19) and the text changes once; frames 30 on change nothing.
+    // (frames 10 to 19), the text changes once, a turned sprite turns on and the picture's
+    // pixels change; frames 30 on change nothing.
     if (frame < 30) {
       ripple.position.x = 400 + static_cast<float>(frame) * 3.3f;
       rippleImage.color.a = 0.3f + 0.02f * static_cast<float>(frame);
     }
     if (frame >= 10 && frame < 20) under.position.y = 300 + static_cast<float>(frame) * 7.5f;
     if (frame == 25) text.text = "3:08 PM";
+    if (frame >= 20 && frame < 24) turned.localEulerAngles.z += 7;
+    if (frame == 27) live->Change(40);
     bool drawn = layered->Draw(world);
     full->Draw(world);
     ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
     EXPECT_EQ(drawn, frame < 30) << "frame " << frame;
     mostCached = std::max(mostCached, layered->cachedSteps());
+    if (drawn) fewestPixels = std::min(fewestPixels, layered->lastDrawnPixels());
   }
   EXPECT_GE(mostCached, 4u) << "the unchanged start of the picture was never cached";
+  EXPECT_LT(fewestPixels, 540 * 960 / 4) << "a moving ripple redrew most of the picture";
   // A lost picture is drawn again in full, and still the same.
   layered->Invalidate();
   EXPECT_TRUE(layered->Draw(world));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace render {
 
@@ -117,7 +118,12 @@ DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect*
   if (texture) SDL_GetTextureScaleMode(texture, &op.scale);
   op.content = content;
   op.hasSrc = src != nullptr;
-  if (src) op.src = *src;
+  if (src) {
+    op.src = *src;
+    op.sourceW = src->w, op.sourceH = src->h;
+  } else if (texture) {
+    SDL_QueryTexture(texture, nullptr, nullptr, &op.sourceW, &op.sourceH);
+  }
   op.dst = dst;
   return op;
 }
@@ -170,15 +176,111 @@ void DrawList::AssignPrefix(const DrawList& other, size_t count) {
   mods_.clear();
 }
 
-void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to) const {
+SDL_Rect DrawList::Bounds(const Op& op, int width, int height) const {
+  SDL_Rect out{0, 0, width, height};
+  float x0 = 0, y0 = 0, x1 = static_cast<float>(width), y1 = static_cast<float>(height);
+  if (op.kind == Kind::FillRect || op.kind == Kind::Copy) {
+    x0 = op.dst.x, y0 = op.dst.y, x1 = op.dst.x + op.dst.w, y1 = op.dst.y + op.dst.h;
+  } else if (op.kind == Kind::CopyEx) {
+    // Turned or flipped about any point of the rect: the circle round it about its centre.
+    float r = std::hypot(op.dst.w, op.dst.h) / 2 +
+              std::hypot(op.center.x - op.dst.w / 2, op.center.y - op.dst.h / 2);
+    float cx = op.dst.x + op.dst.w / 2, cy = op.dst.y + op.dst.h / 2;
+    x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
+  } else if (op.kind == Kind::Geometry && op.vertexCount > 0) {
+    x0 = y0 = 1e30f, x1 = y1 = -1e30f;
+    for (size_t i = 0; i < op.vertexCount; ++i) {
+      const SDL_FPoint& p = vertices_[op.firstVertex + i].position;
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (op.kind != Kind::Clear) {
+    // A pixel of margin: a renderer may round an edge either way.
+    auto lo = [](float v) { return static_cast<int>(std::max(-1e9f, std::floor(v))) - 1; };
+    auto hi = [](float v) { return static_cast<int>(std::min(1e9f, std::ceil(v))) + 1; };
+    SDL_Rect r{lo(x0), lo(y0), 0, 0};
+    r.w = std::max(0, hi(x1) - r.x);
+    r.h = std::max(0, hi(y1) - r.y);
+    if (!SDL_IntersectRect(&r, &out, &out)) return {};
+  }
+  if (op.clipped && op.kind != Kind::Clear) {
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&out, &op.clip, &clipped)) return {};
+    out = clipped;
+  }
+  return out;
+}
+
+SDL_Rect DrawList::Difference(const DrawList& other, int width, int height) const {
+  size_t prefix = CommonPrefix(other);
+  size_t suffix = 0;
+  while (suffix < size() - prefix && suffix < other.size() - prefix &&
+         Same(ops_[size() - 1 - suffix], other, other.ops_[other.size() - 1 - suffix])) {
+    ++suffix;
+  }
+  // Each pixel outside the ops in between is made by the same ops in both pictures.
+  SDL_Rect damage{};
+  auto add = [&](const DrawList& list, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      SDL_Rect b = list.Bounds(list.ops_[i], width, height);
+      if (SDL_RectEmpty(&b)) continue;
+      if (SDL_RectEmpty(&damage))
+        damage = b;
+      else
+        SDL_UnionRect(&damage, &b, &damage);
+    }
+  };
+  add(*this, prefix, size() - suffix);
+  add(other, prefix, other.size() - suffix);
+  return damage;
+}
+
+SDL_Rect DrawList::OverUncuttable(SDL_Rect area, size_t from, int width, int height) const {
+  auto cuttable = [](const Op& op) {
+    // The software renderer copies rects of whole pixels: one of the texture's own size is
+    // copied pixel for pixel, cut or not; any other is resampled from where it is cut.
+    return op.kind == Kind::Clear || op.kind == Kind::FillRect ||
+           (op.kind == Kind::Copy && static_cast<int>(op.dst.w) == op.sourceW &&
+            static_cast<int>(op.dst.h) == op.sourceH);
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = from; i < size(); ++i) {
+      if (cuttable(ops_[i])) continue;
+      SDL_Rect b = Bounds(ops_[i], width, height), both;
+      if (!SDL_HasIntersection(&b, &area)) continue;
+      SDL_UnionRect(&area, &b, &both);
+      if (!SDL_RectEquals(&both, &area)) {
+        area = both;
+        grew = true;
+      }
+    }
+  }
+  return area;
+}
+
+void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* limit) const {
   to = std::min(to, size());
   for (size_t i = from; i < to; ++i) {
     const Op& op = ops_[i];
-    SDL_RenderSetClipRect(renderer, op.clipped ? &op.clip : nullptr);
+    SDL_Rect clip = op.clip;
+    if (limit && op.clipped && op.kind != Kind::Clear) {
+      if (!SDL_IntersectRect(limit, &op.clip, &clip)) continue;
+    } else if (limit) {
+      clip = *limit;
+    }
+    SDL_RenderSetClipRect(renderer, limit || op.clipped ? &clip : nullptr);
     switch (op.kind) {
       case Kind::Clear:
         SDL_SetRenderDrawColor(renderer, op.color.r, op.color.g, op.color.b, op.color.a);
-        SDL_RenderClear(renderer);
+        if (limit) {
+          // A clear ignores the clip: within a limit it is a fill that replaces.
+          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+          SDL_RenderFillRect(renderer, limit);
+        } else {
+          SDL_RenderClear(renderer);
+        }
         break;
       case Kind::FillRect:
         SDL_SetRenderDrawBlendMode(renderer, op.blend);
@@ -208,4 +310,3 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to) const {
 }
 
 }  // namespace render
-

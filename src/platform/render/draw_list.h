@@ -34,10 +34,17 @@ class DrawList {
   void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
 
   size_t size() const { return ops_.size(); }
-  // Ops [from, to) into the renderer's current target.
-  void Play(SDL_Renderer* renderer, size_t from, size_t to) const;
+  // Ops [from, to) into the renderer's current target; with `limit`, only within it.
+  void Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* limit = nullptr) const;
   // How many ops from the start the two lists have alike.
   size_t CommonPrefix(const DrawList& other) const;
+  // The pixels of a `width` x `height` output that can differ between the pictures of this
+  // list and `other` (drawn over the same start); empty when none can.
+  SDL_Rect Difference(const DrawList& other, int width, int height) const;
+  // `area` grown over every op from `from` on that it cuts and that SDL's software renderer
+  // draws differently when cut (scaled, turned or flipped copies, triangles): drawn within
+  // the area, such an op is drawn whole, as it was in the rest of the picture.
+  SDL_Rect OverUncuttable(SDL_Rect area, size_t from, int width, int height) const;
   // This list's first `count` ops (and nothing else) copied from `other`.
   void AssignPrefix(const DrawList& other, size_t count);
   bool operator==(const DrawList& other) const {
@@ -62,6 +69,7 @@ class DrawList {
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
     bool hasSrc = false;
     SDL_Rect src{};
+    int sourceW = 0, sourceH = 0;  // of the part of the texture copied
     SDL_FRect dst{};
     double angle = 0;
     SDL_FPoint center{};
@@ -69,6 +77,8 @@ class DrawList {
     size_t firstVertex = 0, vertexCount = 0;
   };
   bool Same(const Op& a, const DrawList& other, const Op& b) const;
+  // The pixels an op can touch, whole ones, within its clip and the output.
+  SDL_Rect Bounds(const Op& op, int width, int height) const;
   Op& Add(Kind kind);
   Op& AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
               uint64_t content);

@@ -1,15 +1,22 @@
 #include "platform/render/layer_cache.h"
 
+#include <string_view>
+
 namespace render {
+
+bool LayerCache::MakeTarget(SDL_Renderer* renderer, OwnedTexture& texture, int w, int h) {
+  texture.reset(SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!texture) return false;
+  // Copied out pixel for pixel: it replaces what is under it.
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  return true;
+}
 
 bool LayerCache::BuildLayer(SDL_Renderer* renderer, const DrawList& list, size_t count, int w,
                             int h) {
   if (!layer_ || layerW_ != w || layerH_ != h) {
-    layer_.reset(SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (!layer_) return false;
-    // Copied in whole, pixel for pixel: it replaces what is under it.
-    SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
+    if (!MakeTarget(renderer, layer_, w, h)) return false;
     layerW_ = w, layerH_ = h;
   }
   SDL_Texture* target = SDL_GetRenderTarget(renderer);
@@ -26,11 +33,31 @@ bool LayerCache::BuildLayer(SDL_Renderer* renderer, const DrawList& list, size_t
   return true;
 }
 
+bool LayerCache::SoftwareRenderer(SDL_Renderer* renderer) {
+  if (software_ < 0) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
+  }
+  return software_ > 0;
+}
+
 bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
+  SDL_Texture* output = SDL_GetRenderTarget(renderer);
+  if (!outputKeeps_ && (!picture_ || pictureW_ != w || pictureH_ != h)) {
+    // Without a texture of its own the picture is drawn whole into the output every time.
+    if (MakeTarget(renderer, picture_, w, h)) {
+      pictureW_ = w, pictureH_ = h;
+    } else {
+      pictureW_ = pictureH_ = 0;
+    }
+    stale_ = true;
+  }
   uint64_t destroyed = DrawList::TexturesDestroyed();
   bool sameOutput = !stale_ && destroyed == shownDestroyed_ && w == shownW_ && h == shownH_;
+  SDL_Rect whole{0, 0, w, h};
   if (sameOutput && list == shown_) return false;
 
   bool useLayer = false;
@@ -49,18 +76,38 @@ bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
     }
     useLayer = layerHolds;
   }
+  SDL_Rect drawn = whole;
+  if (sameOutput && enabled) {
+    drawn = list.Difference(shown_, w, h);
+    if (SDL_RectEmpty(&drawn)) {
+      // Different steps, the same pixels (something moved where nothing shows).
+      shown_.AssignPrefix(list, list.size());
+      return false;
+    }
+    if (SoftwareRenderer(renderer))
+      drawn = list.OverUncuttable(drawn, useLayer ? layerCount_ : 0, w, h);
+  }
+  bool ownPicture = !outputKeeps_ && picture_;
+  if (ownPicture) SDL_SetRenderTarget(renderer, picture_.get());
+  const SDL_Rect* limit = SDL_RectEquals(&drawn, &whole) ? nullptr : &drawn;
   if (useLayer) {
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, limit);
     SDL_RenderCopy(renderer, layer_.get(), nullptr, nullptr);
-    list.Play(renderer, layerCount_, list.size());
+    list.Play(renderer, layerCount_, list.size(), limit);
   } else {
-    list.Play(renderer, 0, list.size());
+    list.Play(renderer, 0, list.size(), limit);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
+  if (ownPicture) {
+    SDL_SetRenderTarget(renderer, output);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderCopy(renderer, picture_.get(), nullptr, nullptr);
+  }
   shown_.AssignPrefix(list, list.size());
   shownDestroyed_ = destroyed;
   shownW_ = w, shownH_ = h;
   stale_ = false;
+  lastDrawn_ = drawn;
   return true;
 }
 

@@ -1,7 +1,7 @@
-// Draws a frame's list over what stays the same: the longest run of ops at the list's start
-// that has not changed for a few frames is kept drawn in a layer (a target texture the size of
-// the output), copied in, and only the ops after it are drawn again. Nothing changed: nothing
-// is drawn, and the target keeps the picture it has.
+// Draws a frame's list over what stays the same: only the pixels that can differ from the last
+// picture are drawn again, and of those, the longest run of ops at the list's start that has
+// not changed for a few frames comes from a layer (a target texture the size of the output).
+// Nothing changed: nothing is drawn, and the output keeps the picture it has.
 #pragma once
 
 #include <SDL.h>
@@ -21,7 +21,10 @@ class LayerCache {
   static constexpr size_t kMinimumOps = 4;
 
   // `format`: the output's own pixel format, so that the layer's pixels are the output's.
-  explicit LayerCache(Uint32 format) : format_(format) {}
+  // `outputKeeps`: the output keeps its pixels from one Compose to the next (a surface); a
+  // window's back buffer does not after a present, so the picture is kept in a texture of its
+  // own and copied out whole.
+  LayerCache(Uint32 format, bool outputKeeps) : format_(format), outputKeeps_(outputKeeps) {}
 
   // Draws `list` into the renderer's current target; false when the target already shows it.
   bool Compose(SDL_Renderer* renderer, const DrawList& list);
@@ -29,21 +32,32 @@ class LayerCache {
   void Invalidate() { stale_ = true; }
   // Off: every Compose draws the whole list (what the layer must match, pixel for pixel).
   bool enabled = true;
+  // The pixels the last Compose drew again (the whole output when it drew everything).
+  const SDL_Rect& lastDrawn() const { return lastDrawn_; }
   size_t layerOps() const { return layer_ ? layerCount_ : 0; }
 
  private:
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   };
+  using OwnedTexture = std::unique_ptr<SDL_Texture, TextureDeleter>;
   bool BuildLayer(SDL_Renderer* renderer, const DrawList& list, size_t count, int w, int h);
+  bool MakeTarget(SDL_Renderer* renderer, OwnedTexture& texture, int w, int h);
+  // Whether SDL draws with its software renderer, whose copies cut by a clip change.
+  bool SoftwareRenderer(SDL_Renderer* renderer);
 
   Uint32 format_;
-  DrawList shown_;  // what the target shows
+  bool outputKeeps_;
+  OwnedTexture picture_;  // the picture, when the output does not keep it
+  int pictureW_ = 0, pictureH_ = 0;
+  SDL_Rect lastDrawn_{};
+  int software_ = -1;  // not asked yet
+  DrawList shown_;     // what the target shows
   uint64_t shownDestroyed_ = 0;
   int shownW_ = 0, shownH_ = 0;
   bool stale_ = true;
 
-  std::unique_ptr<SDL_Texture, TextureDeleter> layer_;
+  OwnedTexture layer_;
   DrawList layerList_;  // the ops drawn in the layer
   size_t layerCount_ = 0;
   uint64_t layerDestroyed_ = 0;

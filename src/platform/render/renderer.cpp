@@ -222,7 +222,7 @@ bool Renderer::Draw(const engine::World& world) {
   list_->SetClipRect(&clip);
   for (auto& [dropdown, rt] : openLists) DrawDropdownList(*dropdown, *rt, view);
   list_->SetClipRect(nullptr);
-  if (!layers_) layers_ = std::make_unique<LayerCache>(OutputFormat());
+  if (!layers_) layers_ = std::make_unique<LayerCache>(OutputFormat(), surface_ != nullptr);
   layers_->enabled = cacheLayers;
   bool drawn = layers_->Compose(renderer_, *list_);
   DropUnused();
@@ -231,6 +231,12 @@ bool Renderer::Draw(const engine::World& world) {
 
 size_t Renderer::cachedSteps() const {
   return layers_ ? layers_->layerOps() : 0;
+}
+
+long Renderer::lastDrawnPixels() const {
+  if (!layers_) return 0;
+  const SDL_Rect& r = layers_->lastDrawn();
+  return static_cast<long>(r.w) * r.h;
 }
 
 void Renderer::Invalidate() {

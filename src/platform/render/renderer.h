@@ -75,6 +75,8 @@ class Renderer {
   bool cacheLayers = true;
   // How many of the last picture's drawing steps came from the cached layer.
   size_t cachedSteps() const;
+  // How many pixels the last Draw that drew anything drew again.
+  long lastDrawnPixels() const;
   // Writes what the last Draw produced (for a window: call before presenting).
   bool SavePng(const std::string& path, std::string* error) const;
 
