@@ -82,12 +82,16 @@ class TraceClock {
 // temporary folder, removed afterwards); samples count from the first trace line at or after
 // `fromSeconds` of app time until the first at or after `untilSeconds`, which should lie before
 // the scenario's end (lines come at least every 30 s of app time: the connectivity checks).
+// `extra`: more of tinyphone's options (--screenshots DIR for a run that draws).
 inline Resident SampleResident(const std::string& name, const std::string& scenario,
-                               double fromSeconds, double untilSeconds) {
+                               double fromSeconds, double untilSeconds,
+                               const std::vector<std::string>& extra = {}) {
   const auto file = std::filesystem::temp_directory_path() / name;
   std::ofstream(file) << scenario;
   const std::string path = file.string();
-  const char* argv[] = {TINYPHONE_BINARY, "--headless", "--scenario", path.c_str(), nullptr};
+  std::vector<const char*> argv = {TINYPHONE_BINARY, "--headless", "--scenario", path.c_str()};
+  for (const std::string& option : extra) argv.push_back(option.c_str());
+  argv.push_back(nullptr);
   Resident out;
   TraceClock clock;
   int terminal = clock.OpenTerminal();
@@ -96,7 +100,7 @@ inline Resident SampleResident(const std::string& name, const std::string& scena
   if (terminal >= 0) posix_spawn_file_actions_adddup2(&actions, terminal, STDOUT_FILENO);
   pid_t pid = 0;
   bool spawned = terminal >= 0 && posix_spawn(&pid, TINYPHONE_BINARY, &actions, nullptr,
-                                              const_cast<char**>(argv), environ) == 0;
+                                              const_cast<char**>(argv.data()), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   if (terminal >= 0) ::close(terminal);
   if (!spawned) {

@@ -132,6 +132,29 @@ void BM_ResidentMemoryOnHome(benchmark::State& state) {
 }
 BENCHMARK(BM_ResidentMemoryOnHome)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same with home drawn offscreen at 540 x 960 (a screenshot), as the window draws it: what
+// the decoded sprites and their textures add.
+void BM_ResidentMemoryOnHomeDrawn(benchmark::State& state) {
+  long homeKb = 0, peakKb = 0;
+  auto shots = std::filesystem::temp_directory_path() / "tp_bench_home_shots";
+  for (auto _ : state) {
+    auto run = bench_support::SampleResident(
+        "tp_bench_home_drawn.scn",
+        "wait 8\nexpect active home true\nscreenshot home.png\nwait 3600\n", 9, 3600,
+        {"--screenshots", shots.string()});
+    if (run.medianKb == 0) {
+      state.SkipWithError("tinyphone failed or ended before it could be sampled on home");
+      break;
+    }
+    homeKb = std::max(homeKb, run.medianKb);
+    peakKb = std::max(peakKb, run.peakKb);
+  }
+  std::filesystem::remove_all(shots);
+  state.counters["home_rss_MB"] = static_cast<double>(homeKb) / 1024.0;
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_ResidentMemoryOnHomeDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A key press runs its listeners (here the click the key convention plays); the delay is until
 // the SDL device's callback has rendered the click's first samples, seen as the click source's
 // position moving. Without a sound card SDL_AUDIODRIVER=dummy (or disk) still runs a callback.
