@@ -60,6 +60,16 @@ class CountingDecoder : public ui::SpriteDecoder {
   mutable std::vector<std::pair<int, int>> asked_;
 };
 
+// A w x h file sprite whose decoding the decoder counts.
+std::shared_ptr<ui::Sprite> CountedSprite(std::shared_ptr<CountingDecoder> decoder, int w, int h) {
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->name = "counted";
+  sprite->width = w;
+  sprite->height = h;
+  sprite->decoder = std::move(decoder);
+  return sprite;
+}
+
 ui::Image& ImageAt(engine::World& world, const std::string& name, ui::Rect r) {
   auto& o = world.CreateRoot(name);
   auto& rt = o.AddComponent<ui::RectTransform>();
@@ -127,10 +137,7 @@ TEST(SpriteOpening, AnOpenedSpriteDrawsAsALoadedOneAndAVanishedFileDrawsNothing)
 
 TEST(SpriteOpening, EachRendererDecodesOnceAndKeepsNoPixels) {
   auto decoder = std::make_shared<CountingDecoder>();
-  auto sprite = std::make_shared<ui::Sprite>();
-  sprite->name = "white";
-  sprite->width = sprite->height = 40;
-  sprite->decoder = decoder;
+  auto sprite = CountedSprite(decoder, 40, 40);
   engine::World world;
   ImageAt(world, "a", {0, 0, 40, 40}).sprite = sprite;
   ImageAt(world, "b", {100, 0, 40, 40}).sprite = sprite;
@@ -148,11 +155,7 @@ TEST(SpriteOpening, EachRendererDecodesOnceAndKeepsNoPixels) {
 
 TEST(SpriteOpening, DecodedAtTheSizeDrawnAndAgainOnlyWhenDrawnBigger) {
   auto decoder = std::make_shared<CountingDecoder>();
-  auto sprite = std::make_shared<ui::Sprite>();
-  sprite->name = "white";
-  sprite->width = 400;
-  sprite->height = 200;
-  sprite->decoder = decoder;
+  auto sprite = CountedSprite(decoder, 400, 200);
   engine::World world;
   ui::Image& image = ImageAt(world, "pic", {0, 0, 200, 100});
   image.sprite = sprite;
@@ -186,10 +189,7 @@ TEST(SpriteOpening, DecodedAtTheSizeDrawnAndAgainOnlyWhenDrawnBigger) {
 TEST(SpriteOpening, InTheBackgroundOnlyAScenesFirstFrameWaitsForItsPictures) {
   auto path = WritePng("background.png", 6, 4);
   auto hidden = std::make_shared<CountingDecoder>();
-  auto later = std::make_shared<ui::Sprite>();
-  later->name = "later";
-  later->width = later->height = 400;
-  later->decoder = hidden;
+  auto later = CountedSprite(hidden, 400, 400);
   engine::World world;
   ui::Image& shown = ImageAt(world, "shown", {120, 240, 600, 400});
   shown.sprite = OpenSprite(path).sprite;
