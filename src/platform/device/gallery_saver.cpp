@@ -73,9 +73,12 @@ void GallerySaver::SaveImageToGallery(GalleryImage image, std::string album, std
 
 void GallerySaver::SaveImageToGallery(ImageMaker make, std::string album, std::string fileName,
                                       Callback callback) {
-  Job job{std::move(make),     std::move(album),
-          std::move(fileName), failing_,
-          &world_.trace(),     world_.queue().Reserve(world_.time().frameCount + kReportFrames),
+  Job job{std::move(make),
+          std::move(album),
+          std::move(fileName),
+          failing_,
+          &world_.trace(),
+          world_.queue().Reserve(world_.time().frameCount + kReportFrames, "gallery save"),
           std::move(callback)};
   {
     std::lock_guard lock(mutex_);
