@@ -61,7 +61,11 @@ bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
   if (sameOutput && list == shown_) return false;
 
   bool useLayer = false;
-  if (enabled) {
+  // OpenGL rounds a half-pixel edge one way into a texture and the other way into the window:
+  // a window drawn into directly takes nothing from a texture, or its edges would move as
+  // the layer comes and goes. Only what changed is drawn there anyway.
+  bool layerFits = !outputKeeps_ || SoftwareRenderer(renderer);
+  if (enabled && layerFits) {
     size_t unchanged = sameOutput ? list.CommonPrefix(shown_) : 0;
     bool layerHolds = layer_ && layerDestroyed_ == destroyed && layerW_ == w && layerH_ == h &&
                       layerCount_ <= list.size() && list.CommonPrefix(layerList_) == layerCount_;

@@ -110,7 +110,8 @@ void Renderer::TextureDeleter::operator()(SDL_Texture* t) const {
   DrawList::NoteTextureDestroyed();
 }
 
-Renderer::Renderer(SDL_Renderer* target) : renderer_(target), list_(std::make_unique<DrawList>()) {}
+Renderer::Renderer(SDL_Renderer* target, bool keepsPixels)
+    : renderer_(target), keepsPixels_(keepsPixels), list_(std::make_unique<DrawList>()) {}
 
 Renderer::Renderer(OffscreenTag) : list_(std::make_unique<DrawList>()) {}
 
@@ -222,7 +223,7 @@ bool Renderer::Draw(const engine::World& world) {
   list_->SetClipRect(&clip);
   for (auto& [dropdown, rt] : openLists) DrawDropdownList(*dropdown, *rt, view);
   list_->SetClipRect(nullptr);
-  if (!layers_) layers_ = std::make_unique<LayerCache>(OutputFormat(), surface_ != nullptr);
+  if (!layers_) layers_ = std::make_unique<LayerCache>(OutputFormat(), keepsPixels_);
   layers_->enabled = cacheLayers;
   bool drawn = layers_->Compose(renderer_, *list_);
   DropUnused();

@@ -51,8 +51,10 @@ class Renderer {
   static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-  // Draws into a renderer the caller owns and keeps alive (a window's).
-  explicit Renderer(SDL_Renderer* target);
+  // Draws into a renderer the caller owns and keeps alive (a window's). `keepsPixels`: what
+  // is drawn stays in the output after a present (else the picture is kept in a texture and
+  // copied out whole each time).
+  explicit Renderer(SDL_Renderer* target, bool keepsPixels = false);
   // A software renderer on an RGBA surface of the given size; nullptr and *error on failure.
   static std::unique_ptr<Renderer> CreateOffscreen(int width, int height, std::string* error);
   ~Renderer();
@@ -181,6 +183,7 @@ class Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen only; owned with renderer_
   bool ownsRenderer_ = false;
+  bool keepsPixels_ = true;  // an offscreen surface does
   bool ttfStarted_ = false;
   std::map<const ui::Sprite*, SpriteTexture> sprites_;
   std::map<std::string, TextTexture> texts_;

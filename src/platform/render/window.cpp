@@ -1,6 +1,33 @@
 #include "platform/render/window.h"
 
+#include <cstring>
+
 namespace render {
+
+namespace {
+
+// Whether what is drawn stays in the window's back buffer after a present. Software
+// rasterisers (Mesa's, or SDL's own renderer) present by copying a back buffer that they
+// leave as it is; GPU drivers may swap buffers, leaving an older picture or none. Only the
+// former are trusted: there copying a whole picture out each frame is what costs the most.
+bool KeepsBackBuffer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+    if (std::strstr(text, software)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
   auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
@@ -48,7 +75,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   // Machines without a GPU driver (Xvfb, remote desktops) still get a picture.
   if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->sdlRenderer_) return fail("cannot create a renderer for the window");
-  w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_);
+  w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_, KeepsBackBuffer(w->sdlRenderer_));
   return w;
 }
 
