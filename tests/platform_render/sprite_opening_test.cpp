@@ -117,9 +117,17 @@ TEST(SpriteOpening, ChecksTheFileAndDecodesWhatLoadingWould) {
 
 TEST(SpriteOpening, AnOpenedSpriteDrawsAsALoadedOneAndAVanishedFileDrawsNothing) {
   auto path = WritePng("pattern.png", 6, 4);
+  auto big = WritePng("big.png", 7, 5);
   engine::World opened, loaded;
   ImageAt(opened, "pic", {120, 240, 6, 4}).sprite = OpenSprite(path).sprite;
   ImageAt(loaded, "pic", {120, 240, 6, 4}).sprite = LoadSprite(path).sprite;
+  // Pictures of one frame are decoded side by side on workers; drawn the same all the same.
+  ImageAt(opened, "shrunk", {300, 600, 3, 2}).sprite = OpenSprite(big).sprite;
+  ImageAt(loaded, "shrunk", {300, 600, 3, 2}).sprite = OpenSprite(big).sprite;
+  for (int i = 0; i < 3; ++i)
+    ImageAt(opened, "again", {0, 900, 6, 4}).sprite = OpenSprite(path).sprite;
+  for (int i = 0; i < 3; ++i)
+    ImageAt(loaded, "again", {0, 900, 6, 4}).sprite = LoadSprite(path).sprite;
   std::string error;
   auto r = Renderer::CreateOffscreen(1080, 1920, &error);
   ASSERT_TRUE(r) << error;

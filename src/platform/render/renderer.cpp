@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -59,6 +60,15 @@ ui::Vec2 RestingSize(const ui::Image& image, const ui::RectTransform& rt,
                 (sy > 1e-3f ? r.height / sy : r.height) * view.scale()};
   if (image.preserveAspect) rest = Fit(rest, image.sprite->width, image.sprite->height);
   return {rest.width, rest.height};
+}
+
+// The size to decode an image's sprite at: its resting size in whole window pixels, at most
+// the sprite's own.
+std::pair<int, int> DecodeSize(const ui::Image& image, const ui::RectTransform& rt,
+                               const ui::CanvasView& view) {
+  ui::Vec2 size = RestingSize(image, rt, view);
+  return {std::clamp(static_cast<int>(std::ceil(size.x - 0.01f)), 1, image.sprite->width),
+          std::clamp(static_cast<int>(std::ceil(size.y - 0.01f)), 1, image.sprite->height)};
 }
 
 // Clockwise from the top (y down), the fan's rim on the rect's edge, corners included so the
@@ -169,6 +179,7 @@ bool Renderer::Draw(const engine::World& world) {
   UploadDecoded();
   // A scene's first frame shows its pictures as the first frame of all does: waiting for them.
   waitThisFrame_ = SceneChanged(world) || !decodeInBackground_;
+  if (waitThisFrame_) DecodeShown(world, view);
   list_->Reset();
   list_->SetDrawBlendMode(SDL_BLENDMODE_NONE);
   SDL_Color bg = ToSdl(background, 1);
@@ -259,10 +270,9 @@ void Renderer::DrawImage(const ui::Image& image, const ui::RectTransform& rt,
   ui::Rect dst = view.ToWindow(rt.CanvasRect());
   if (dst.width <= 0 || dst.height <= 0) return;
   const SpriteTexture* entry = nullptr;
-  if (image.sprite) {
-    ui::Vec2 size = RestingSize(image, rt, view);
-    entry = SpriteTextureOf(image.sprite, static_cast<int>(std::ceil(size.x - 0.01f)),
-                            static_cast<int>(std::ceil(size.y - 0.01f)));
+  if (image.sprite && image.sprite->width > 0 && image.sprite->height > 0) {
+    auto [w, h] = DecodeSize(image, rt, view);
+    entry = SpriteTextureOf(image.sprite, w, h);
   }
   SDL_Texture* texture = entry ? entry->texture.get() : nullptr;
   if (image.sprite && !texture) return;  // a broken sprite shows nothing rather than a block
@@ -727,8 +737,7 @@ const Renderer::SpriteTexture* Renderer::SpriteTextureOf(
     return &it->second;
   }
   if (sprite->decoder && !waitThisFrame_) {
-    if (!decodes_) decodes_ = std::make_unique<SpriteDecodeQueue>();
-    decodes_->Ask(sprite, w, h);
+    Decodes().Ask(sprite, w, h);
     return it == sprites_.end() ? nullptr : &it->second;  // until then: smaller, or nothing
   }
   std::vector<uint8_t> decoded;
@@ -799,6 +808,39 @@ void Renderer::UploadDecoded() {
       Upload(sprite, done.pixels, done.width, done.height);
     }
   }
+}
+
+SpriteDecodeQueue& Renderer::Decodes() {
+  if (!decodes_) {
+    unsigned cores = std::thread::hardware_concurrency();
+    decodes_ = std::make_unique<SpriteDecodeQueue>(static_cast<int>(std::clamp(cores, 1u, 4u)));
+  }
+  return *decodes_;
+}
+
+void Renderer::DecodeShown(const engine::World& world, const ui::CanvasView& view) {
+  struct Wanted {
+    const ui::Image* image;
+    std::pair<int, int> size;
+  };
+  std::vector<Wanted> wanted;
+  ui::ForEachInDrawOrder(world, [&](engine::GameObject& o) {
+    const auto* image = o.GetComponent<ui::Image>();
+    const auto* rt = o.GetComponent<ui::RectTransform>();
+    if (!image || !rt || !image->sprite || !image->sprite->decoder) return;
+    if (image->sprite->width <= 0 || image->sprite->height <= 0) return;
+    auto size = DecodeSize(*image, *rt, view);
+    auto it = sprites_.find(image->sprite.get());
+    if (it == sprites_.end() || it->second.sprite.lock() != image->sprite ||
+        it->second.width < size.first || it->second.height < size.second) {
+      wanted.push_back({image, size});
+    }
+  });
+  // One picture is decoded where it is drawn: the workers are worth starting for more.
+  if (wanted.size() < 2) return;
+  for (const Wanted& w : wanted) Decodes().Ask(w.image->sprite, w.size.first, w.size.second);
+  decodes_->WaitUntilDecoded();
+  UploadDecoded();
 }
 
 bool Renderer::SceneChanged(const engine::World& world) {

@@ -174,6 +174,9 @@ class Renderer {
   void UploadDecoded();
   // Whether the world has other roots than at the last frame: a new scene.
   bool SceneChanged(const engine::World& world);
+  // A frame that waits for its pictures has the workers decode them side by side first.
+  void DecodeShown(const engine::World& world, const ui::CanvasView& view);
+  SpriteDecodeQueue& Decodes();
   bool Upload(const std::shared_ptr<const ui::Sprite>& sprite, const std::vector<uint8_t>& pixels,
               int width, int height);
   SDL_Texture* Dot();

@@ -5,6 +5,8 @@
 
 namespace render {
 
+SpriteDecodeQueue::SpriteDecodeQueue(int threads) : threadCount_(std::max(1, threads)) {}
+
 SpriteDecodeQueue::~SpriteDecodeQueue() {
   {
     std::lock_guard lock(mutex_);
@@ -47,6 +49,11 @@ bool SpriteDecodeQueue::Busy() const {
   return !queued_.empty() || !running_.empty() || !done_.empty();
 }
 
+void SpriteDecodeQueue::WaitUntilDecoded() {
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [this] { return queued_.empty() && running_.empty(); });
+}
+
 void SpriteDecodeQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -64,6 +71,7 @@ void SpriteDecodeQueue::Work() {
       return j.key == job.key && j.width == job.width && j.height == job.height;
     });
     done_.push_back(std::move(done));
+    finished_.notify_all();
   }
 }
 

@@ -27,7 +27,7 @@ class SpriteDecodeQueue {
   };
 
   // Workers start with the first request, so a renderer that never asks starts none.
-  explicit SpriteDecodeQueue(int threads = 2) : threadCount_(threads) {}
+  explicit SpriteDecodeQueue(int threads);
   // Stops the workers; what was not decoded yet is dropped.
   ~SpriteDecodeQueue();
   SpriteDecodeQueue(const SpriteDecodeQueue&) = delete;
@@ -39,6 +39,8 @@ class SpriteDecodeQueue {
   std::vector<Done> Take();
   // Asked for and not taken yet.
   bool Busy() const;
+  // Until every sprite asked for is decoded (ready to be taken).
+  void WaitUntilDecoded();
 
  private:
   struct Job {
@@ -53,6 +55,7 @@ class SpriteDecodeQueue {
   int threadCount_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable finished_;
   std::deque<Job> queued_;
   std::vector<Job> running_;
   std::vector<Done> done_;
