@@ -262,8 +262,15 @@ SDL_Rect DrawList::OverUncuttable(SDL_Rect area, size_t from, int width, int hei
 
 void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* limit) const {
   to = std::min(to, size());
+  int width = 0, height = 0;
+  if (limit) SDL_GetRendererOutputSize(renderer, &width, &height);
   for (size_t i = from; i < to; ++i) {
     const Op& op = ops_[i];
+    if (limit && op.kind != Kind::Clear) {
+      // Wholly outside: not even handed to SDL.
+      SDL_Rect bounds = Bounds(op, width, height);
+      if (!SDL_HasIntersection(&bounds, limit)) continue;
+    }
     SDL_Rect clip = op.clip;
     if (limit && op.clipped && op.kind != Kind::Clear) {
       if (!SDL_IntersectRect(limit, &op.clip, &clip)) continue;
