@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/place_widget.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/image.h"
@@ -19,14 +20,7 @@
 namespace render {
 namespace {
 
-ui::RectTransform& Place(engine::GameObject& o, ui::Rect r) {
-  auto& rt = o.AddComponent<ui::RectTransform>();
-  rt.anchorMin = rt.anchorMax = {0, 0};
-  rt.pivot = {0, 0};
-  rt.position = {r.x, r.y};
-  rt.size = {r.width, r.height};
-  return rt;
-}
+using ui::Place;
 
 std::vector<uint8_t> Pixels(Renderer& r) {
   int w = 0, h = 0;
