@@ -199,8 +199,7 @@ void BM_TakePhotoMainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_TakePhotoMainThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
-// The saver worker's part of a shot: the photo copied from the frozen frame and stamped, then
-// encoded and written (all off the main thread).
+// The saver worker's part of a shot: the stamped photo encoded and written, off the main thread.
 void BM_PngEncodeAndWrite(benchmark::State& state) {
   capture::SimulatedCameraService cameras;
   auto capture = LiveCapture(cameras);
@@ -211,11 +210,12 @@ void BM_PngEncodeAndWrite(benchmark::State& state) {
   auto root =
       std::filesystem::temp_directory_path() / ("tp_bench_gallery_" + std::to_string(getpid()));
   device::FolderGalleryStore store(root);
+  capture::Rgba32Texture photo(kW, kH, frame->data());
+  camera::StampWatermark(photo, mark);
+  const device::GalleryImage stamped{kW, kH, photo.TakeData()};
   for (auto _ : state) {
-    capture::Rgba32Texture photo(kW, kH, frame->data());
-    camera::StampWatermark(photo, mark);
     std::string error;
-    auto png = device::EncodePng({kW, kH, photo.TakeData()}, error);
+    auto png = device::EncodePng(stamped, error);
     benchmark::DoNotOptimize(store.Store("GalleryTest", "Image.png", png).ok);
   }
   std::filesystem::remove_all(root);
@@ -223,8 +223,7 @@ void BM_PngEncodeAndWrite(benchmark::State& state) {
 BENCHMARK(BM_PngEncodeAndWrite)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A hundred shots at a quick child's pace (press, a sixth of a second frozen, press, a tenth
-// live)
-// while the saves run: every frame's time (render left out), and resident memory after the
+// live) while the saves run: every frame's time (render left out), and resident memory after the
 // first shot and after the hundredth, each once its save has been reported.
 void BM_HundredShotsWhileSaving(benchmark::State& state) {
   for (auto _ : state) {

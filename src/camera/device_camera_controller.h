@@ -68,8 +68,6 @@ class DeviceCameraController : public engine::Component {
   void InitializedCamera();
   engine::Routine IenumCheckPermisson();
   engine::Routine IenumTakePhoto();
-  // Touches nothing of the controller: the gallery saver's worker runs it.
-  static void AddWaterMark(capture::Rgba32Texture& texture,
-                           const capture::Rgba32Texture& watermark);
+  void AddWaterMark(capture::Rgba32Texture& texture, const capture::Rgba32Texture& watermark);
   void Log(const std::string& line);
 };

@@ -1,6 +1,5 @@
 // The photo half of DeviceCameraController: the shutter, the storage permission, the
-// watermark and the gallery save, and the frozen shot on screen until the next press. The
-// photo's copy and stamp run on the gallery saver's worker, with the encoding.
+// watermark and the gallery save, and the frozen shot on screen until the next press.
 #include <span>
 
 #include "camera/device_camera_controller.h"
@@ -50,9 +49,8 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (auto* sound = SoundManager::Play(); sound && kShutterClip < sound->clickClip.size())
     sound->Click(sound->clickClip[kShutterClip]);
   int width = shot->width(), height = shot->height();
-  // One read of the frame serves both pictures of the shot. `viewPhoto` is copied here and
-  // nothing edits it afterwards; `photo`, the same pixels with the watermark, is made from it
-  // on the gallery saver's worker, so the frame thread copies the frame once and stamps nothing.
+  // One read of the frame serves both pictures of the shot: `photo`, the same pixels with the
+  // watermark, is copied from `viewPhoto` once the save is allowed.
   std::shared_ptr<capture::Rgba32Texture> viewPhoto = CopyOf(*shot, width, height);
   co_await engine::EndOfFrame{};
   auto* permissions = world().services().Find<device::PermissionService>();
@@ -64,17 +62,13 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (result != device::PermissionAnswer::Granted) co_return;
   co_await engine::EndOfFrame{};
   if (auto* gallery = world().services().Find<device::GallerySaver>()) {
-    auto makePhoto = [frame = std::shared_ptr<const capture::Rgba32Texture>(viewPhoto),
-                      watermark = watermarkTexture] {
-      capture::Rgba32Texture photo(frame->width(), frame->height(), frame->data());
-      photo.Apply();
-      if (watermark) AddWaterMark(photo, *watermark);
-      return device::GalleryImage{photo.width(), photo.height(), photo.TakeData()};
-    };
+    capture::Rgba32Texture photo(width, height, viewPhoto->data());
+    photo.Apply();
+    if (watermarkTexture) AddWaterMark(photo, *watermarkTexture);
     // The log outlives the scene; the report may come after this controller has gone.
     auto* log = world().services().Find<device::DeviceLog>();
-    gallery->SaveImageToGallery(std::move(makePhoto), kAlbum, kFileName,
-                                [log](bool success, const std::string& path) {
+    gallery->SaveImageToGallery(device::GalleryImage{width, height, photo.TakeData()}, kAlbum,
+                                kFileName, [log](bool success, const std::string& path) {
                                   if (log)
                                     log->Write(std::string("Media save result: ") +
                                                (success ? "True" : "False") + " " + path);

@@ -67,18 +67,9 @@ GallerySaver::~GallerySaver() {
 
 void GallerySaver::SaveImageToGallery(GalleryImage image, std::string album, std::string fileName,
                                       Callback callback) {
-  SaveImageToGallery([image = std::move(image)]() mutable { return std::move(image); },
-                     std::move(album), std::move(fileName), std::move(callback));
-}
-
-void GallerySaver::SaveImageToGallery(ImageMaker make, std::string album, std::string fileName,
-                                      Callback callback) {
-  Job job{std::move(make),
-          std::move(album),
-          std::move(fileName),
-          failing_,
-          &world_.trace(),
-          world_.queue().Reserve(world_.time().frameCount + kReportFrames, "gallery save"),
+  Job job{std::move(image),    std::move(album),
+          std::move(fileName), failing_,
+          &world_.trace(),     world_.queue().Reserve(world_.time().frameCount + kReportFrames, "gallery save"),
           std::move(callback)};
   {
     std::lock_guard lock(mutex_);
@@ -103,7 +94,7 @@ void GallerySaver::Run() {
       result.error = "the gallery refused the save";
     } else {
       std::string error;
-      std::vector<uint8_t> png = EncodePng(job.make(), error);
+      std::vector<uint8_t> png = EncodePng(job.image, error);
       if (png.empty()) {
         result.path = store_->PathOf(job.album, job.fileName);
         result.error = error;
@@ -111,8 +102,6 @@ void GallerySaver::Run() {
         result = store_->Store(job.album, job.fileName, png);
       }
     }
-    // What the picture was made from is let go here, not with the report.
-    job.make = nullptr;
     // The world may be gone by now: the ticket then drops the report unrun.
     job.ticket.Post(
         [trace = job.trace, result = std::move(result), callback = std::move(job.callback)] {

@@ -34,10 +34,6 @@ struct GalleryImage {
 class GallerySaver {
  public:
   using Callback = std::function<void(bool success, const std::string& path)>;
-  // Makes the picture to save, on the saver's worker: a caller with a full-size copy or edit
-  // to do hands that over too, so the main thread does none of it. It may only read what
-  // nothing changes meanwhile.
-  using ImageMaker = std::function<GalleryImage()>;
   // Frames from a save's request to its report on a deterministic clock.
   static constexpr uint64_t kReportFrames = 2;
 
@@ -51,9 +47,6 @@ class GallerySaver {
   // callback runs on the main thread with the path written, or with the path tried.
   void SaveImageToGallery(GalleryImage image, std::string album, std::string fileName,
                           Callback callback);
-  // The same with the picture made on the worker, just before it is encoded.
-  void SaveImageToGallery(ImageMaker make, std::string album, std::string fileName,
-                          Callback callback);
 
   // Scenario command `gallery fail|ok`: saves from now on fail (nothing is written) or work.
   void SetFailing(bool failing) { failing_ = failing; }
@@ -62,7 +55,7 @@ class GallerySaver {
 
  private:
   struct Job {
-    ImageMaker make;
+    GalleryImage image;
     std::string album;
     std::string fileName;
     bool fail = false;
