@@ -90,6 +90,14 @@ std::vector<uint8_t> Pixels(Renderer& r, const engine::World& world) {
   return load ? load.sprite->pixels : std::vector<uint8_t>{};
 }
 
+// Draws until the renderer's workers have handed over every picture asked for (5 s at most).
+void DrawUntilDecoded(Renderer& r, const engine::World& world) {
+  for (int i = 0; i < 500 && r.WaitingForSprites(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    r.Draw(world);
+  }
+}
+
 TEST(SpriteOpening, ChecksTheFileAndDecodesWhatLoadingWould) {
   auto path = WritePng("six_by_four.png", 6, 4);
   auto opened = OpenSprite(path);
@@ -221,20 +229,23 @@ TEST(SpriteOpening, InTheBackgroundOnlyAScenesFirstFrameWaitsForItsPictures) {
   shown.sprite = OpenSprite(WritePng("swapped.png", 6, 4)).sprite;
   auto next = Pixels(*never, world);
   EXPECT_EQ(next[corner] + next[corner + 1] + next[corner + 2], 0) << "not decoded yet: nothing";
-  for (int i = 0; i < 500 && never->WaitingForSprites(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    never->Draw(world);
-  }
+  DrawUntilDecoded(*never, world);
   ASSERT_FALSE(never->WaitingForSprites());
   EXPECT_EQ(Pixels(*never, world), first) << "then the same picture";
+
+  // A root added over the scene (an ad's, a dialog's) is no new scene: its picture does not wait.
+  ImageAt(world, "dialog", {0, 1200, 600, 400}).sprite = OpenSprite(path).sprite;
+  auto over = Pixels(*never, world);
+  size_t dialog = (static_cast<size_t>(775) * 540 + 275) * 4;  // the pattern's last pixel again
+  EXPECT_EQ(over[dialog] + over[dialog + 1] + over[dialog + 2], 0);
+  EXPECT_TRUE(never->WaitingForSprites());
+  DrawUntilDecoded(*never, world);
+  EXPECT_EQ(Pixels(*never, world)[dialog], 200);
 
   EXPECT_TRUE(hidden->asked().empty()) << "a hidden picture waits until it is shown";
   notYet.gameObject().SetActive(true);
   never->Draw(world);
-  for (int i = 0; i < 500 && never->WaitingForSprites(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    never->Draw(world);
-  }
+  DrawUntilDecoded(*never, world);
   EXPECT_EQ(hidden->asked(), (std::vector<std::pair<int, int>>{{100, 100}})) << "at its size";
 }
 

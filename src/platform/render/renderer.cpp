@@ -844,10 +844,16 @@ void Renderer::DecodeShown(const engine::World& world, const ui::CanvasView& vie
 }
 
 bool Renderer::SceneChanged(const engine::World& world) {
-  std::vector<const engine::GameObject*> roots;
-  for (auto& root : world.roots()) roots.push_back(root.get());
-  if (roots == lastRoots_) return false;
-  lastRoots_ = std::move(roots);
+  // A scene's first root lives as long as the scene; an ad's or a dialog's root comes after it.
+  const engine::GameObject* first = nullptr;
+  for (auto& root : world.roots()) {
+    if (!root->survivesSceneChange()) {
+      first = root.get();
+      break;
+    }
+  }
+  if (sceneRoot_.Get() == first) return false;
+  sceneRoot_ = first;
   return true;
 }
 

@@ -172,7 +172,7 @@ class Renderer {
   TTF_Font* Font(int pixelSize, bool bold);
   // Textures of what the workers decoded since the last frame.
   void UploadDecoded();
-  // Whether the world has other roots than at the last frame: a new scene.
+  // Whether the world shows another scene than at the last frame.
   bool SceneChanged(const engine::World& world);
   // A frame that waits for its pictures has the workers decode them side by side first.
   void DecodeShown(const engine::World& world, const ui::CanvasView& view);
@@ -201,7 +201,7 @@ class Renderer {
   bool decodeInBackground_ = false;
   bool waitThisFrame_ = true;  // sprites drawn this frame are decoded on the spot
   std::unique_ptr<SpriteDecodeQueue> decodes_;
-  std::vector<const engine::GameObject*> lastRoots_;
+  engine::Handle<const engine::GameObject> sceneRoot_;  // the shown scene's first root
 };
 
 }  // namespace render
