@@ -1,7 +1,7 @@
 // The desktop window on a machine without a GPU driver: tinyphone in a virtual display (Xvfb,
 // Mesa's software OpenGL), left on the home screen. Reports the CPU it takes per second of
 // idling there, its resident memory (median of the samples on the home screen), process start
-// to the first frame presented, and the frames drawn and presented per second.
+// to the first frame presented, and the frames run, drawn and presented per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -93,7 +93,7 @@ std::string ReadAll(const fs::path& path) {
 
 struct Counts {
   long long firstPresentNs = 0;
-  long long drawn = 0, presented = 0;
+  long long frames = 0, drawn = 0, presented = 0;
 };
 
 // The latest counts the app wrote to its frame-stats file.
@@ -107,10 +107,10 @@ Counts ReadCounts(const fs::path& path) {
     if (word == "first-present") {
       words >> c.firstPresentNs;
     } else if (word == "at") {
-      long long at = 0;
-      std::string d, p;
-      long long drawn = 0, presented = 0;
-      if (words >> at >> d >> drawn >> p >> presented) c.drawn = drawn, c.presented = presented;
+      long long at = 0, frames = 0, drawn = 0, presented = 0;
+      std::string f, d, p;
+      if (words >> at >> f >> frames >> d >> drawn >> p >> presented)
+        c.frames = frames, c.drawn = drawn, c.presented = presented;
     }
   }
   return c;
@@ -211,6 +211,7 @@ void BM_WindowIdleOnHome(benchmark::State& state) {
     state.counters["cpu_percent"] = 100.0 * (cpuAfter - cpuBefore) / tick / seconds;
     state.counters["resident_MB"] = resident[resident.size() / 2] / 1024.0;
     state.counters["first_frame_ms"] = (after.firstPresentNs - startNs) / 1e6;
+    state.counters["frames_per_s"] = (after.frames - before.frames) / seconds;
     state.counters["drawn_per_s"] = (after.drawn - before.drawn) / seconds;
     state.counters["presented_per_s"] = (after.presented - before.presented) / seconds;
   }

@@ -31,14 +31,15 @@ void FrameStats::Presented() {
 
 void FrameStats::Turn() {
   if (!file_) return;
+  ++frames_;
   auto now = std::chrono::steady_clock::now();
   if (now - lastWrite_ >= std::chrono::milliseconds(250)) Write(now);
 }
 
 void FrameStats::Write(std::chrono::steady_clock::time_point now) {
   lastWrite_ = now;
-  std::fprintf(file_.get(), "at %lld drawn %" PRIu64 " presented %" PRIu64 "\n", Nanoseconds(now),
-               drawn_, presented_);
+  std::fprintf(file_.get(), "at %lld frames %" PRIu64 " drawn %" PRIu64 " presented %" PRIu64 "\n",
+               Nanoseconds(now), frames_, drawn_, presented_);
   std::fflush(file_.get());
 }
 

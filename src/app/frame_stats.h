@@ -1,5 +1,5 @@
-// The window's frame counts for benchmarks: frames drawn and frames presented, and the moment
-// of the first present, written to a file as they change so a watcher can read them live.
+// The window's frame counts for benchmarks: frames run, drawn and presented, and the moment of
+// the first present, written to a file as they change so a watcher can read them live.
 #pragma once
 
 #include <chrono>
@@ -16,13 +16,14 @@ class FrameStats {
   bool Open(const std::string& path);
   void Drawn() { ++drawn_; }
   void Presented();
-  // Once a turn of the loop: writes the counts at most four times a second.
+  // Once a frame: writes the counts at most four times a second.
   void Turn();
 
  private:
   void Write(std::chrono::steady_clock::time_point now);
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+  uint64_t frames_ = 0;
   uint64_t drawn_ = 0;
   uint64_t presented_ = 0;
   std::chrono::steady_clock::time_point lastWrite_;
