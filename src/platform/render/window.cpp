@@ -7,14 +7,17 @@ namespace render {
 namespace {
 
 // Whether what is drawn stays in the window's back buffer after a present. Software
-// rasterisers (Mesa's, or SDL's own renderer) present by copying a back buffer that they
-// leave as it is; GPU drivers may swap buffers, leaving an older picture or none. Only the
-// former are trusted: there copying a whole picture out each frame is what costs the most.
+// rasterisers (Mesa's on X11, or SDL's own renderer) present by copying a back buffer that
+// they leave as it is; GPU drivers and Wayland's buffers may be swapped, leaving an older
+// picture or none. Only the former are trusted: there copying a whole picture out each frame
+// is what costs the most.
 bool KeepsBackBuffer(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
   if (std::strcmp(info.name, "software") == 0) return true;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !video || std::strcmp(video, "x11") != 0)
+    return false;
   constexpr unsigned kGlRenderer = 0x1F01;
   using GetString = const unsigned char* (*)(unsigned);
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
