@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/platform_services.h"
+#include "platform/device/device_log.h"
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
@@ -102,7 +103,10 @@ int App::Start() {
   // The picture a screenshot will write is drawn in its frame's render phase, as the window's.
   world_->SetRenderPhase([this] {
     std::string ignored;  // the screenshot meets the same failure and reports it
-    if (host_.drawFrame && OpenOffscreen(ignored)) offscreen_->Draw(*world_);
+    if (host_.drawFrame && OpenOffscreen(ignored)) {
+      offscreen_->Draw(*world_);
+      LogSpriteErrors(*offscreen_);
+    }
   });
   if (!options_.screenshots.empty()) {
     std::error_code ec;
@@ -137,8 +141,18 @@ bool App::OpenOffscreen(std::string& error) {
 bool App::Screenshot(const std::string& path, bool drawNow, std::string& error) {
   bool drawn = offscreen_ != nullptr;
   if (!OpenOffscreen(error)) return false;
-  if (drawNow || !drawn) offscreen_->Draw(*world_);
+  if (drawNow || !drawn) {
+    offscreen_->Draw(*world_);
+    LogSpriteErrors(*offscreen_);
+  }
   return offscreen_->SavePng(path, &error);
+}
+
+void App::LogSpriteErrors(render::Renderer& renderer) {
+  auto* log = world_->services().Find<device::DeviceLog>();
+  for (const std::string& error : renderer.TakeSpriteErrors()) {
+    if (log) log->Write(error);
+  }
 }
 
 int App::RunHeadless() {

@@ -47,6 +47,8 @@ class App {
   bool OpenOffscreen(std::string& error);
   bool Screenshot(const std::string& path, bool drawNow, std::string& error);
   bool OpenTrace(std::string& error);
+  // A picture that could not be decoded shows nothing; the log says which and why.
+  void LogSpriteErrors(render::Renderer& renderer);
 
   Options options_;
   std::unique_ptr<scenes::Registry> registry_;

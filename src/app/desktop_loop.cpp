@@ -119,6 +119,7 @@ int App::RunDesktop() {
     // The back buffer after a present holds nothing reliable to read back.
     if (shotWanted) window->renderer().Invalidate();
     drawn = window->renderer().Draw(*world_);
+    LogSpriteErrors(window->renderer());
     if (drawn) stats.Drawn();
     if (!shotWanted) return;
     shotWanted = false;

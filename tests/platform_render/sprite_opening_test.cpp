@@ -148,7 +148,11 @@ TEST(SpriteOpening, AnOpenedSpriteDrawsAsALoadedOneAndAVanishedFileDrawsNothing)
   auto shot = Pixels(*r, vanished);
   ASSERT_FALSE(shot.empty());
   EXPECT_EQ(shot[0] + shot[1] + shot[2], 0) << "the black canvas, not a block of colour";
-  EXPECT_NE(r->spriteError().find("vanishing.png"), std::string::npos) << r->spriteError();
+  auto errors = r->TakeSpriteErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("vanishing.png"), std::string::npos) << errors[0];
+  Pixels(*r, vanished);
+  EXPECT_TRUE(r->TakeSpriteErrors().empty()) << "told once, not read again every frame";
 }
 
 TEST(SpriteOpening, EachRendererDecodesOnceAndKeepsNoPixels) {

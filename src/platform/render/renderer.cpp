@@ -746,7 +746,7 @@ const Renderer::SpriteTexture* Renderer::SpriteTextureOf(
     std::string error;
     decoded = sprite->decoder->Decode(w, h, error);
     if (decoded.empty()) {
-      spriteError_ = error;
+      spriteErrors_.push_back(error);
       if (it != sprites_.end()) return &it->second;
       // Remembered without a texture, so a broken file is not read again every frame.
       SpriteTexture broken;
@@ -796,7 +796,7 @@ void Renderer::UploadDecoded() {
     bool bigger = it == sprites_.end() || !it->second.texture || done.width > it->second.width ||
                   done.height > it->second.height;
     if (done.pixels.empty()) {
-      spriteError_ = done.error;
+      spriteErrors_.push_back(done.error);
       if (it == sprites_.end()) {
         SpriteTexture broken;  // not asked for again every frame
         broken.sprite = sprite;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/world.h"
 #include "platform/render/sprite_decode_queue.h"
@@ -86,8 +87,9 @@ class Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // The last font problem met while drawing (text is skipped, not fatal), or empty.
   const std::string& fontError() const { return fontError_; }
-  // The last sprite file that could not be decoded when drawn (it shows nothing), or empty.
-  const std::string& spriteError() const { return spriteError_; }
+  // The sprite files that could not be decoded when drawn (each shows nothing) since the last
+  // call, one line each, for the app's log.
+  std::vector<std::string> TakeSpriteErrors() { return std::exchange(spriteErrors_, {}); }
 
   // Off (as made): a sprite is decoded when a frame first draws it, which waits for it, so
   // every frame shows all of its pictures. On: only the first frame of a scene waits for the
@@ -197,7 +199,7 @@ class Renderer {
   std::unique_ptr<DrawList> list_;  // this Draw's picture, recorded, then composed by layers_
   std::unique_ptr<LayerCache> layers_;
   std::string fontError_;
-  std::string spriteError_;
+  std::vector<std::string> spriteErrors_;
   bool decodeInBackground_ = false;
   bool waitThisFrame_ = true;  // sprites drawn this frame are decoded on the spot
   std::unique_ptr<SpriteDecodeQueue> decodes_;
