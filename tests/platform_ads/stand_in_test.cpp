@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,21 @@ TEST(SimulatedAdmob, ALoadReportsOneFrameLaterOnTheSdkThread) {
     std::string line = std::string("2 admob.interstitial.") + (fill ? "loaded" : "failed");
     EXPECT_EQ(rig.Ads().back(), line);
   }
+}
+
+// A report asked for on the main thread (a child's tap, a failed splash) lands at the next
+// queue drain in a deterministic run, however long the SDK thread takes over it.
+TEST(SimulatedAdmob, AReportLandsAtTheNextDrainHoweverSlowTheSdkThread) {
+  Rig rig;
+  rig.world.Frame();  // frame 1
+  StandInCore& core = rig.admob.core();
+  core.Report([&core] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    core.TraceFromSdk("slow.report");
+  });
+  rig.world.Frame();  // frame 2
+  ASSERT_FALSE(rig.Ads().empty());
+  EXPECT_EQ(rig.Ads().back(), "2 admob.slow.report");
 }
 
 TEST(SimulatedAdmob, ShowingUsesTheAdUpAndClosingReportsClosed) {

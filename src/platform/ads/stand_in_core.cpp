@@ -71,6 +71,16 @@ void StandInCore::AfterLoad(double seconds, std::function<void()> report) {
 
 void StandInCore::Report(std::function<void()> report) {
   if (!world_) return;
+  if (world_->deterministic()) {
+    // Handed to the SDK thread from the main thread's next queue drain, which then waits for
+    // it, so what it posts lands in that same drain: the frame of the report never depends on
+    // how quickly the SDK thread got to it.
+    poster_.Post(*this, [this, report = std::move(report)]() mutable {
+      thread_.Run(std::move(report));
+      thread_.Flush();
+    });
+    return;
+  }
   thread_.Run(std::move(report));
 }
 

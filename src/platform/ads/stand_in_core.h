@@ -46,7 +46,8 @@ class StandInCore : public engine::Living {
   // Main thread: runs `report` on the SDK thread when a load begun now completes: one frame
   // later in a deterministic run, `seconds` later on a wall clock.
   void AfterLoad(double seconds, std::function<void()> report);
-  // Main thread: runs `report` on the SDK thread as soon as it can (a child's tap on the ad).
+  // Main thread: runs `report` on the SDK thread as soon as it can (a child's tap on the ad); in
+  // a deterministic run, at the main thread's next queue drain.
   void Report(std::function<void()> report);
   // Any thread: runs `work` on the main thread at its next queue drain, unless the core has
   // been detached by then (or `also`, when given, has died).
