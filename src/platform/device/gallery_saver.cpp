@@ -67,9 +67,12 @@ GallerySaver::~GallerySaver() {
 
 void GallerySaver::SaveImageToGallery(GalleryImage image, std::string album, std::string fileName,
                                       Callback callback) {
-  Job job{std::move(image),    std::move(album),
-          std::move(fileName), failing_,
-          &world_.trace(),     world_.queue().Reserve(world_.time().frameCount + kReportFrames, "gallery save"),
+  Job job{std::move(image),
+          std::move(album),
+          std::move(fileName),
+          failing_,
+          &world_.trace(),
+          world_.queue().Reserve(world_.time().frameCount + kReportFrames, "gallery save"),
           std::move(callback)};
   {
     std::lock_guard lock(mutex_);

@@ -70,12 +70,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   } else if (options.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
+  // The phone is drawn by the CPU, as screenshots are, so the window shows their very pixels;
+  // since only what changed is drawn, that costs a few per cent of a core, and no OpenGL
+  // driver is loaded (a software one keeps some 60 MB and adds a tenth of a second to the
+  // start). SDL_RENDER_DRIVER in the environment (e.g. opengl) picks another renderer.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!w->window_) return fail("cannot open window");
   SDL_SetWindowMinimumSize(w->window_, 180, 320);
   w->sdlRenderer_ =
       SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  // Machines without a GPU driver (Xvfb, remote desktops) still get a picture.
+  // A renderer asked for by name that cannot start still leaves a picture.
   if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->sdlRenderer_) return fail("cannot create a renderer for the window");
   w->renderer_ = std::make_unique<Renderer>(w->sdlRenderer_, KeepsBackBuffer(w->sdlRenderer_));
