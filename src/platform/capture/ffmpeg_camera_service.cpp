@@ -1,12 +1,13 @@
 #include "platform/capture/ffmpeg_camera_service.h"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/avdevice.h>  // the device list's structures
 #include <libavformat/avformat.h>
 }
 
 #include <algorithm>
-#include <mutex>
+
+#include "platform/capture/input_devices.h"
 
 namespace capture {
 
@@ -18,14 +19,14 @@ FfmpegCameraService::FfmpegCameraService(std::vector<FfmpegSource> sources, Logg
     : sources_(std::move(sources)), log_(std::move(log)), poster_(std::move(poster)) {}
 
 std::vector<FfmpegSource> FfmpegCameraService::Video4LinuxDevices() {
-  static std::once_flag once;
-  std::call_once(once, [] { avdevice_register_all(); });
   std::vector<FfmpegSource> out;
+  const InputDevices* devices = InputDevices::Load();
+  if (!devices) return out;
   const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
   if (!v4l2) return out;
   AVDeviceInfoList* list = nullptr;
-  if (avdevice_list_input_sources(v4l2, nullptr, nullptr, &list) < 0 || !list) {
-    avdevice_free_list_devices(&list);
+  if (devices->listInputSources(v4l2, nullptr, nullptr, &list) < 0 || !list) {
+    devices->freeListDevices(&list);
     return out;
   }
   for (int i = 0; i < list->nb_devices; ++i) {
@@ -33,7 +34,7 @@ std::vector<FfmpegSource> FfmpegCameraService::Video4LinuxDevices() {
     if (!d || !d->device_name) continue;
     out.push_back({d->device_name, "video4linux2", d->device_name, true});
   }
-  avdevice_free_list_devices(&list);
+  devices->freeListDevices(&list);
   return out;
 }
 

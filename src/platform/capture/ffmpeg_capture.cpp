@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -12,6 +11,8 @@ extern "C" {
 #include <memory>
 #include <mutex>
 
+#include "platform/capture/input_devices.h"
+
 namespace capture {
 
 namespace {
@@ -20,11 +21,6 @@ std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
-}
-
-void RegisterDevicesOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { avdevice_register_all(); });
 }
 
 struct FormatCloser {
@@ -102,8 +98,9 @@ bool FfmpegCaptureTexture::Pause(double seconds) {
 }
 
 void FfmpegCaptureTexture::Run() {
-  RegisterDevicesOnce();
   const std::string who = "camera " + deviceName() + ": ";
+  std::string error;
+  if (!InputDevices::Load(&error)) return Log(who + "no input devices: " + error);
   const AVInputFormat* input = av_find_input_format(source_.format.c_str());
   if (!input) {
     Log(who + "FFmpeg has no input format '" + source_.format + "'");
