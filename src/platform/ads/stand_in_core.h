@@ -28,7 +28,7 @@ class StandInCore : public engine::Living {
  public:
   StandInCore(engine::World& world, Network network, std::shared_ptr<LoadPolicy> policy,
               std::shared_ptr<AdScreen> screen);
-  ~StandInCore();
+  ~StandInCore() override;
   StandInCore(const StandInCore&) = delete;
   StandInCore& operator=(const StandInCore&) = delete;
 

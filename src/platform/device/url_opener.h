@@ -27,7 +27,7 @@ class UrlOpener : public engine::Living {
       : trace_(trace), log_(std::move(log)) {}
   UrlOpener(const UrlOpener&) = delete;
   UrlOpener& operator=(const UrlOpener&) = delete;
-  virtual ~UrlOpener() = default;
+  ~UrlOpener() override = default;
 
   // False (and one log line naming the address and why) for an address that is not a plain
   // http(s) one or that the backend could not hand over. With a gate, true once the gate has
