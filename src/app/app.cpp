@@ -167,12 +167,15 @@ int App::RunHeadless() {
     return 2;
   }
   ScenarioRunner runner(host_);
-  int code = runner.Run(*scenario);
+  return Finish(runner.Run(*scenario));
+}
+
+int App::Finish(int code) {
   if (auto problem = services_->Close(); !problem.empty()) {
     std::cerr << "tinyphone: " << problem << "\n";
     return 2;
   }
-  // A trace that did not reach its file is a failed run, however the scenario went.
+  // A trace that did not reach its file is a failed run, however the run went.
   std::FILE* out = traceFile_ ? traceFile_.get() : stdout;
   if (std::fflush(out) != 0 || std::ferror(out)) {
     std::string where = traceFile_ ? "--trace-file: cannot write " + options_.traceFile

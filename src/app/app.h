@@ -47,6 +47,9 @@ class App {
   bool OpenOffscreen(std::string& error);
   bool Screenshot(const std::string& path, bool drawNow, std::string& error);
   bool OpenTrace(std::string& error);
+  // Closes the services and the trace: `code`, or 2 (with a one-line message) when what was
+  // recorded did not reach its file.
+  int Finish(int code);
   // A picture that could not be decoded shows nothing; the log says which and why.
   void LogSpriteErrors(render::Renderer& renderer);
 

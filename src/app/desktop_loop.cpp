@@ -214,9 +214,7 @@ int App::RunDesktop() {
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) std::this_thread::sleep_until(due);
   }
   world_->services().Provide<device::AppExit>(nullptr);
-  if (auto problem = services_->Close(); !problem.empty())
-    std::cerr << "tinyphone: " << problem << "\n";
-  return 0;
+  return Finish(0);
 }
 
 }  // namespace app

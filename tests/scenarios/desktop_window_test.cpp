@@ -1,5 +1,6 @@
 // The window under a virtual display: a real mouse click reaches the button under it, F12
-// writes what the window shows, and closing quits unless the app runs as a kiosk.
+// writes what the window shows, closing quits unless the app runs as a kiosk, and a trace that
+// cannot be written fails the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,12 +45,18 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "timeout 60 xdotool search --sync --onlyvisible --name Tinyphone > /dev/null; sleep 1\n"
       // With no window manager to carry out "full screen", the window must still be as large
       // as the display, or the phone is laid out in a size it does not have.
-      << "for W in $(xdotool search --onlyvisible --name Tinyphone); do xdotool getwindowgeometry $W; done"
+      << "for W in $(xdotool search --onlyvisible --name Tinyphone); do xdotool getwindowgeometry "
+         "$W; done"
          " > kiosk_geometry.txt 2> /dev/null\n"
       << "kill -INT $KIOSK; for i in $(seq 50); do kill -0 $KIOSK 2>/dev/null || break; sleep 0.1;"
          " done\n"
       << "if kill -0 $KIOSK 2>/dev/null; then echo alive > kiosk.txt; kill -KILL $KIOSK;"
-         " else wait $KIOSK; echo $? > kiosk.txt; fi\n";
+         " else wait $KIOSK; echo $? > kiosk.txt; fi\n"
+      // A trace that cannot reach its file fails the window's run as it fails a scenario's.
+      << "$B --sim all --trace-file /dev/full > /dev/null 2> full_err.txt &\n"
+      << "FULL=$!\n"
+      << "timeout 60 xdotool search --sync --onlyvisible --name Tinyphone > /dev/null; sleep 1\n"
+      << "kill -TERM $FULL; wait $FULL; echo $? > full.txt\n";
   std::string command =
       "timeout 240 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -63,6 +70,10 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   std::string geometry = tinyphone_test::ReadFile(dir / "kiosk_geometry.txt");
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 720x1280"), std::string::npos) << geometry;
+  std::string fullErr = tinyphone_test::ReadFile(dir / "full_err.txt");
+  EXPECT_EQ(tinyphone_test::ReadFile(dir / "full.txt"), "2\n") << fullErr;
+  EXPECT_NE(fullErr.find("tinyphone: --trace-file: cannot write /dev/full"), std::string::npos)
+      << fullErr;
   fs::remove_all(dir);
 }
 
