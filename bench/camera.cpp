@@ -17,7 +17,7 @@
 #include "platform/device/simulated_permission_service.h"
 #include "platform/engine/latest_value.h"
 #include "platform/engine/world.h"
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 
@@ -37,7 +37,7 @@ DeviceCameraController& CameraScreen(engine::World& world) {
     auto& image = parent.AddChild("image");
     image.AddComponent<ui::RectTransform>();
     controller->image = &image.AddComponent<ui::RawImage>();
-    controller->imageFitter = &image.AddComponent<ui::AspectRatioFitter>();
+    controller->imageFitter = &image.AddComponent<ui::RatioFitter>();
   });
   return *controller;
 }

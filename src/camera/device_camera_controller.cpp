@@ -8,7 +8,7 @@
 #include "platform/device/device_log.h"
 #include "platform/device/permission_service.h"
 #include "platform/engine/world.h"
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/main_menu_controller.h"
@@ -128,7 +128,7 @@ void DeviceCameraController::OnFrame() {
   // The integer quotient is what the picture is fitted with: 1280 x 720 gives 1.5, not 1.78.
   int height = std::max(1, activeCameraTexture->height());
   int ratio = activeCameraTexture->width() / height;
-  if (imageFitter) imageFitter->SetAspectRatio(static_cast<float>(ratio) + 0.5f);
+  if (imageFitter) imageFitter->SetRatio(static_cast<float>(ratio) + 0.5f);
   if (image)
     image->uvRect = activeCameraTexture->videoVerticallyMirrored() ? fixedRect : defaultRect;
   if (imageParent) {

@@ -16,7 +16,7 @@
 #include "platform/ui/geometry.h"
 
 namespace ui {
-class AspectRatioFitter;
+class RatioFitter;
 class RawImage;
 class RectTransform;
 }  // namespace ui
@@ -32,7 +32,7 @@ class DeviceCameraController : public engine::Component {
   // ---- fields, in declared order; the first four come from the scene ----
   ui::RawImage* image = nullptr;
   ui::RectTransform* imageParent = nullptr;
-  ui::AspectRatioFitter* imageFitter = nullptr;
+  ui::RatioFitter* imageFitter = nullptr;
   TextureRef watermarkTexture;
 
  private:

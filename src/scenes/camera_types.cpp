@@ -3,7 +3,7 @@
 #include "camera/device_camera_controller.h"
 #include "platform/capture/rgba32_texture.h"
 #include "platform/render/sprite_loader.h"
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/main_menu_controller.h"

@@ -7,7 +7,6 @@
 #include "platform/audio/source.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/animator.h"
-#include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/page_scroller.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/particle_effect.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrolling_title.h"
@@ -157,9 +157,9 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("raycastTarget", &ui::RawImage::raycastTarget);
   r.Enum<ui::RatioFit>("ratio fit",
                        {{"inside", ui::RatioFit::Inside}, {"cover", ui::RatioFit::Cover}});
-  r.Component<ui::AspectRatioFitter>("AspectRatioFitter")
-      .Field("fit", &ui::AspectRatioFitter::fit)
-      .Field("aspectRatio", &ui::AspectRatioFitter::initialRatio);
+  r.Component<ui::RatioFitter>("RatioFitter")
+      .Field("fit", &ui::RatioFitter::fit)
+      .Field("ratio", &ui::RatioFitter::initialRatio);
   r.Component<ui::Text>("Text")
       .Field("text", &ui::Text::text, MaxLength(ui::Text::kMaxLength))
       .Field("fontSize", &ui::Text::fontSize)

@@ -3,12 +3,12 @@
 
 #include "../support/place_widget.h"
 #include "platform/engine/world.h"
-#include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_view.h"
 #include "platform/ui/draw_order.h"
 #include "platform/ui/finger_press.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -45,7 +45,7 @@ TEST(RectTransformLayout, AnchorsPivotAndScaleCompose) {
   EXPECT_FLOAT_EQ(child.EffectiveAlpha(), 0.25f);
 }
 
-TEST(AspectRatioFitter, SizesTheRectInsideOrOverItsParentFromTheRatio) {
+TEST(RatioFitter, SizesTheRectInsideOrOverItsParentFromTheRatio) {
   struct Case {
     RatioFit mode;
     float ratio;
@@ -67,9 +67,9 @@ TEST(AspectRatioFitter, SizesTheRectInsideOrOverItsParentFromTheRatio) {
     auto& rt = child.AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = {0, 0};
     rt.pivot = {0, 0};
-    auto& fitter = child.AddComponent<AspectRatioFitter>();
+    auto& fitter = child.AddComponent<RatioFitter>();
     fitter.fit = c.mode;
-    fitter.SetAspectRatio(c.ratio);
+    fitter.SetRatio(c.ratio);
     EXPECT_EQ(rt.CanvasRect(), c.expected) << c.ratio;
   }
 }

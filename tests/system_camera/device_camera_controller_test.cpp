@@ -13,7 +13,7 @@
 #include "platform/device/gallery_saver.h"
 #include "platform/device/simulated_permission_service.h"
 #include "platform/engine/world.h"
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 
@@ -42,7 +42,7 @@ class CameraControllerTest : public ::testing::Test {
       auto& image = parent.AddChild("image");
       rect_ = &image.AddComponent<ui::RectTransform>();
       controller_->image = &image.AddComponent<ui::RawImage>();
-      controller_->imageFitter = &image.AddComponent<ui::AspectRatioFitter>();
+      controller_->imageFitter = &image.AddComponent<ui::RatioFitter>();
     });
     for (int i = 0; i < 12; ++i) world_.Frame();  // permission, set-up, first picture
     return *controller_;
@@ -77,7 +77,7 @@ TEST_F(CameraControllerTest, EachFrameCorrectsRotationAspectAndFlips) {
     DeviceCameraController& camera = Build();
     ASSERT_TRUE(camera.ActiveCamera()) << c.mode.width;
     EXPECT_FLOAT_EQ(rect_->localEulerAngles.z, c.z);
-    EXPECT_FLOAT_EQ(camera.imageFitter->aspectRatio(), c.ratio);
+    EXPECT_FLOAT_EQ(camera.imageFitter->ratio(), c.ratio);
     EXPECT_EQ(camera.image->uvRect, c.uv);
     EXPECT_FLOAT_EQ(camera.imageParent->scale.x, c.scaleX);
     controller_->gameObject().Destroy();

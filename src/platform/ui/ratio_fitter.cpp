@@ -1,4 +1,4 @@
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,26 +8,26 @@
 
 namespace ui {
 
-void AspectRatioFitter::OnCreate() {
-  aspectRatio_ = initialRatio;
+void RatioFitter::OnCreate() {
+  ratio_ = initialRatio;
   Layout();
 }
 
-void AspectRatioFitter::SetAspectRatio(float ratio) {
-  aspectRatio_ = ratio;
+void RatioFitter::SetRatio(float ratio) {
+  ratio_ = ratio;
   Layout();
 }
 
-void AspectRatioFitter::Layout() {
-  if (!(aspectRatio_ > 0) || !std::isfinite(aspectRatio_)) return;
+void RatioFitter::Layout() {
+  if (!(ratio_ > 0) || !std::isfinite(ratio_)) return;
   auto* rt = gameObject().GetComponent<RectTransform>();
   if (!rt) return;
   const RectTransform* parent = rt->ParentTransform();
   Rect p = parent ? parent->LocalRect() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
   if (p.width <= 0 || p.height <= 0) return;
-  float byWidth = p.width / aspectRatio_;  // height when the width fills the parent
+  float byWidth = p.width / ratio_;  // height when the width fills the parent
   bool widthFills = fit == RatioFit::Inside ? byWidth <= p.height : byWidth >= p.height;
-  float w = widthFills ? p.width : p.height * aspectRatio_;
+  float w = widthFills ? p.width : p.height * ratio_;
   float h = widthFills ? byWidth : p.height;
   rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
   rt->pivot = {0.5f, 0.5f};

@@ -1,5 +1,5 @@
-// Sizes its object's rect inside the parent's from a width-to-height ratio: the largest rect of
-// that ratio inside the parent (fit) or the smallest that covers it (envelope), centred.
+// Sizes its object's rect from a width-to-height ratio, centred in its parent's: a camera
+// picture keeps its shape whatever the screen's.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -9,15 +9,15 @@ namespace ui {
 // Inside: the largest rect of the ratio within the parent; Cover: the smallest that covers it.
 enum class RatioFit { Inside, Cover };
 
-class AspectRatioFitter : public engine::Component {
+class RatioFitter : public engine::Component {
  public:
   RatioFit fit = RatioFit::Inside;
   // The scene's starting ratio.
   float initialRatio = 1;
 
-  float aspectRatio() const { return aspectRatio_; }
+  float ratio() const { return ratio_; }
   // Lays the rect out at once; a ratio that is not positive leaves the rect as it is.
-  void SetAspectRatio(float ratio);
+  void SetRatio(float ratio);
 
  protected:
   void OnCreate() override;
@@ -25,7 +25,7 @@ class AspectRatioFitter : public engine::Component {
 
  private:
   void Layout();
-  float aspectRatio_ = 1;
+  float ratio_ = 1;
 };
 
 }  // namespace ui
