@@ -66,29 +66,12 @@ Canvas PermissionPill() {
   return c;
 }
 
-Canvas PhotoBadge() {
-  Canvas c(300, 120);
-  Shape pill = RoundRect(4, 4, 292, 112, 56);
-  c.Fill(pill, WithAlpha(kWhite, 0.55f));
-  c.Fill(pill.Outline(4), WithAlpha(kWhite, 0.7f));
-  c.Draw(Logo(512), 14, 8, 104, 104, 0.95f);
-  // Decorations only, no words: a row of stars fading out.
-  const float xs[] = {150, 200, 248};
-  const uint32_t colors[] = {0xFFC83D, 0xFF6FA5, 0x3A8DFF};
-  for (int i = 0; i < 3; ++i) {
-    Shape star = Star(xs[i], 62, 20 - 2.0f * i, 9 - 1.0f * i, 5, 0).Offset(3);
-    c.Fill(star, Hex(colors[i]), 0.85f - 0.15f * static_cast<float>(i));
-  }
-  return c;
-}
-
 }  // namespace
 
 std::vector<SpriteJob> ControlSprites() {
   return {
       {"btn_shutter.png", Shutter},
       Button("btn_switch_camera.png", 160, 0x3A8DFF, SwitchCameraGlyph, 0.56f),
-      {"frame_photo.png", PhotoBadge},
       {"status_light.png", StatusLight},
       Button("btn_play.png", 200, 0x2DBE5A, PlayGlyph, 0.5f),
       Button("btn_listen.png", 160, 0x3A8DFF, MicrophoneGlyph, 0.6f),
