@@ -44,7 +44,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries the binary links, as dpkg-shlibdeps finds them; the fonts it draws with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The camera's device library is loaded at run time, where dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libavdevice${AVDEVICE_MAJOR}")
+# FFmpeg's format, codec, scaling and device libraries are loaded at run time, where
+# dpkg-shlibdeps cannot see them.
+list(JOIN FFMPEG_LOADED_PACKAGES ", " TP_LOADED_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, ${TP_LOADED_DEPENDS}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -2,12 +2,12 @@
 
 extern "C" {
 #include <libavdevice/avdevice.h>  // the device list's structures
-#include <libavformat/avformat.h>
 }
 
 #include <algorithm>
 
-#include "platform/capture/input_devices.h"
+#include "platform/codecs/ffmpeg_libraries.h"
+#include "platform/codecs/input_devices.h"
 
 namespace capture {
 
@@ -20,9 +20,10 @@ FfmpegCameraService::FfmpegCameraService(std::vector<FfmpegSource> sources, Logg
 
 std::vector<FfmpegSource> FfmpegCameraService::Video4LinuxDevices() {
   std::vector<FfmpegSource> out;
-  const InputDevices* devices = InputDevices::Load();
-  if (!devices) return out;
-  const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
+  const codecs::InputDevices* devices = codecs::InputDevices::Load();
+  const codecs::FfmpegLibraries* ff = codecs::FfmpegLibraries::Load();
+  if (!devices || !ff) return out;
+  const AVInputFormat* v4l2 = ff->av_find_input_format("video4linux2");
   if (!v4l2) return out;
   AVDeviceInfoList* list = nullptr;
   if (devices->listInputSources(v4l2, nullptr, nullptr, &list) < 0 || !list) {

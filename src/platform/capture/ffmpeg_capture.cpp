@@ -1,17 +1,15 @@
 #include "platform/capture/ffmpeg_capture.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <chrono>
 #include <memory>
 #include <mutex>
 
-#include "platform/capture/input_devices.h"
+#include "platform/codecs/ffmpeg_libraries.h"
+#include "platform/codecs/input_devices.h"
 
 namespace capture {
 
@@ -24,19 +22,23 @@ std::string ErrorText(int code) {
 }
 
 struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const {
+    codecs::FfmpegLibraries::Loaded().avformat_close_input(&f);
+  }
 };
 struct CodecFreer {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const {
+    codecs::FfmpegLibraries::Loaded().avcodec_free_context(&c);
+  }
 };
 struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { codecs::FfmpegLibraries::Loaded().av_packet_free(&p); }
 };
 struct FrameFreer {
   void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 struct ScalerFreer {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { codecs::FfmpegLibraries::Loaded().sws_freeContext(s); }
 };
 
 int Interrupted(void* flag) {
@@ -100,8 +102,11 @@ bool FfmpegCaptureTexture::Pause(double seconds) {
 void FfmpegCaptureTexture::Run() {
   const std::string who = "camera " + deviceName() + ": ";
   std::string error;
-  if (!InputDevices::Load(&error)) return Log(who + "no input devices: " + error);
-  const AVInputFormat* input = av_find_input_format(source_.format.c_str());
+  if (!codecs::InputDevices::Load(&error)) return Log(who + "no input devices: " + error);
+  const codecs::FfmpegLibraries* libraries = codecs::FfmpegLibraries::Load(&error);
+  if (!libraries) return Log(who + "cannot load FFmpeg: " + error);
+  const codecs::FfmpegLibraries& ff = *libraries;
+  const AVInputFormat* input = ff.av_find_input_format(source_.format.c_str());
   if (!input) {
     Log(who + "FFmpeg has no input format '" + source_.format + "'");
     return;
@@ -115,7 +120,7 @@ void FfmpegCaptureTexture::Run() {
   std::unique_ptr<AVFormatContext, FormatCloser> format;
   int rc = 0;
   for (auto& options : attempts) {
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = ff.avformat_alloc_context();
     if (!raw) return Log(who + "out of memory");
     raw->interrupt_callback = {&Interrupted, &stop_};
     raw->flags |= AVFMT_FLAG_NONBLOCK;
@@ -123,7 +128,7 @@ void FfmpegCaptureTexture::Run() {
     if (source_.format != "lavfi") {
       for (auto& [key, value] : options) av_dict_set(&dict, key, value.c_str(), 0);
     }
-    rc = avformat_open_input(&raw, source_.url.c_str(), input, &dict);
+    rc = ff.avformat_open_input(&raw, source_.url.c_str(), input, &dict);
     av_dict_free(&dict);
     if (rc >= 0) {
       format.reset(raw);
@@ -133,20 +138,20 @@ void FfmpegCaptureTexture::Run() {
     if (source_.format == "lavfi") break;
   }
   if (!format) return Log(who + "cannot open " + source_.url + " (" + ErrorText(rc) + ")");
-  if ((rc = avformat_find_stream_info(format.get(), nullptr)) < 0) {
+  if ((rc = ff.avformat_find_stream_info(format.get(), nullptr)) < 0) {
     if (!stop_) Log(who + "cannot read " + source_.url + " (" + ErrorText(rc) + ")");
     return;
   }
   const AVCodec* codec = nullptr;
-  int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  int stream = ff.av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (stream < 0 || !codec) return Log(who + source_.url + " has no picture to decode");
-  std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+  std::unique_ptr<AVCodecContext, CodecFreer> decoder(ff.avcodec_alloc_context3(codec));
   AVStream* video = format->streams[stream];
-  if (!decoder || avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0 ||
-      (rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
+  if (!decoder || ff.avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0 ||
+      (rc = ff.avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
     return Log(who + "cannot decode " + source_.url + " (" + ErrorText(rc) + ")");
   }
-  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+  std::unique_ptr<AVPacket, PacketFreer> packet(ff.av_packet_alloc());
   std::unique_ptr<AVFrame, FrameFreer> picture(av_frame_alloc());
   std::unique_ptr<SwsContext, ScalerFreer> scaler;
   if (!packet || !picture) return Log(who + "out of memory");
@@ -171,9 +176,9 @@ void FfmpegCaptureTexture::Run() {
                          .count();
       if (ahead > 0 && !Pause(std::min(ahead, 1.0))) return false;
     }
-    scaler.reset(sws_getCachedContext(scaler.release(), f.width, f.height,
-                                      static_cast<AVPixelFormat>(f.format), f.width, f.height,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    scaler.reset(ff.sws_getCachedContext(scaler.release(), f.width, f.height,
+                                         static_cast<AVPixelFormat>(f.format), f.width, f.height,
+                                         AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) return true;
     Frame out;
     out.width = f.width;
@@ -184,13 +189,13 @@ void FfmpegCaptureTexture::Run() {
     uint8_t* dst[4] = {out.pixels.data() + static_cast<size_t>(f.height - 1) * f.width * 4, nullptr,
                        nullptr, nullptr};
     int dstStride[4] = {-f.width * 4, 0, 0, 0};
-    sws_scale(scaler.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
+    ff.sws_scale(scaler.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
     mailbox_.Put(std::move(out));
     return true;
   };
 
   while (!stop_) {
-    rc = av_read_frame(format.get(), packet.get());
+    rc = ff.av_read_frame(format.get(), packet.get());
     if (rc == AVERROR(EAGAIN)) {
       if (!Pause(0.004)) break;
       continue;
@@ -199,14 +204,15 @@ void FfmpegCaptureTexture::Run() {
       if (!stop_) Log(who + "stopped delivering (" + ErrorText(rc) + ")");
       break;
     }
-    if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
-      while (avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
+    if (packet->stream_index == stream &&
+        ff.avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
+      while (ff.avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
         bool go = deliver(*picture);
         av_frame_unref(picture.get());
         if (!go) break;
       }
     }
-    av_packet_unref(packet.get());
+    ff.av_packet_unref(packet.get());
   }
 }
 

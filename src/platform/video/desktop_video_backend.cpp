@@ -1,12 +1,9 @@
 #include "platform/video/desktop_video_backend.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -21,6 +18,7 @@ extern "C" {
 #include "platform/audio/format.h"
 #include "platform/audio/live_stream.h"
 #include "platform/audio/mixer.h"
+#include "platform/codecs/ffmpeg_libraries.h"
 
 namespace video {
 
@@ -86,7 +84,7 @@ struct Core {
   std::shared_ptr<audio::LiveStream> sound;
 
   ~Core() {
-    for (AVPacket* p : packets) av_packet_free(&p);
+    for (AVPacket* p : packets) codecs::FfmpegLibraries::Loaded().av_packet_free(&p);
   }
 
   void Fail(std::string why) {
@@ -108,10 +106,14 @@ struct Core {
 };
 
 struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const {
+    codecs::FfmpegLibraries::Loaded().avformat_close_input(&f);
+  }
 };
 struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const {
+    codecs::FfmpegLibraries::Loaded().avcodec_free_context(&c);
+  }
 };
 struct SwrCloser {
   void operator()(SwrContext* s) const { swr_free(&s); }
@@ -120,7 +122,7 @@ struct FrameCloser {
   void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { codecs::FfmpegLibraries::Loaded().av_packet_free(&p); }
 };
 using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
@@ -133,19 +135,20 @@ int LinesFor(Quality q) {
 }
 
 Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
+  const AVCodec* codec = ff.avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) {
-    error = "no decoder for " + std::string(avcodec_get_name(stream->codecpar->codec_id));
+    error = "no decoder for " + std::string(ff.avcodec_get_name(stream->codecpar->codec_id));
     return nullptr;
   }
-  Codec ctx(avcodec_alloc_context3(codec));
-  if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+  Codec ctx(ff.avcodec_alloc_context3(codec));
+  if (!ctx || ff.avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
     error = "cannot set up the decoder";
     return nullptr;
   }
   ctx->thread_count = threads;
   ctx->pkt_timebase = stream->time_base;
-  if (int r = avcodec_open2(ctx.get(), codec, nullptr); r < 0) {
+  if (int r = ff.avcodec_open2(ctx.get(), codec, nullptr); r < 0) {
     error = "cannot open the decoder: " + AvError(r);
     return nullptr;
   }
@@ -155,6 +158,7 @@ Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
 // ---- the picture thread: packets in, RGBA pictures out ----
 void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, double start,
                     int lines) {
+  const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
   Frame frame(av_frame_alloc());
   SwsContext* sws = nullptr;
   int outW = 0, outH = 0;
@@ -163,9 +167,9 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
     if (!sws || outW == 0) {
       outH = std::min(f->height, lines);
       outW = std::max(2, static_cast<int>(static_cast<int64_t>(f->width) * outH / f->height) & ~1);
-      sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                 outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                 nullptr);
+      sws = ff.sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                    outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                    nullptr);
       if (!sws) return;
     }
     Picture picture;
@@ -176,7 +180,7 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
     picture.rgba.resize(static_cast<size_t>(outW) * outH * 4);
     uint8_t* dst[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
     int stride[4] = {outW * 4, 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
+    ff.sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
     std::unique_lock lock(core->mutex);
     core->changed.wait(lock,
                        [&] { return core->abort || core->pictures.size() < core->maxPictures; });
@@ -198,15 +202,15 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
       }
     }
     // A broken packet is skipped; the next key frame picks the picture up again.
-    avcodec_send_packet(ctx.get(), packet);
+    ff.avcodec_send_packet(ctx.get(), packet);
     flushed = packet == nullptr;
-    av_packet_free(&packet);
-    while (!core->abort && avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
+    ff.av_packet_free(&packet);
+    while (!core->abort && ff.avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
       emit(frame.get());
       av_frame_unref(frame.get());
     }
   }
-  sws_freeContext(sws);
+  ff.sws_freeContext(sws);
   std::lock_guard lock(core->mutex);
   core->pictureDone = true;
   core->changed.notify_all();
@@ -224,6 +228,11 @@ class Reader {
 
   void Run() {
     std::string why;
+    if (!codecs::FfmpegLibraries::Load(&why)) {
+      core_->Fail("video: cannot play " + url_ + ": cannot load FFmpeg: " + why);
+      Finish();
+      return;
+    }
     Format format = Open(why);
     if (!format) {
       core_->Fail("video: cannot play " + url_ + ": " + why);
@@ -242,7 +251,8 @@ class Reader {
   }
 
   Format OpenUrl(const std::string& url, std::string& why) {
-    AVFormatContext* raw = avformat_alloc_context();
+    const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
+    AVFormatContext* raw = ff.avformat_alloc_context();
     if (!raw) {
       why = "out of memory";
       return nullptr;
@@ -253,7 +263,7 @@ class Reader {
     av_dict_set_int(&options, "rw_timeout",
                     static_cast<int64_t>(settings_.networkTimeoutSeconds * 1e6), 0);
     core_->Arm();
-    int r = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    int r = ff.avformat_open_input(&raw, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (r < 0) {
       why = core_->abort ? "stopped" : AvError(r);
@@ -261,7 +271,7 @@ class Reader {
     }
     Format format(raw);
     core_->Arm();
-    if ((r = avformat_find_stream_info(format.get(), nullptr)) < 0) {
+    if ((r = ff.avformat_find_stream_info(format.get(), nullptr)) < 0) {
       why = AvError(r);
       return nullptr;
     }
@@ -284,8 +294,9 @@ class Reader {
   }
 
   void Read(Format format) {
+    const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
     AVFormatContext* f = format.get();
-    int videoIndex = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int videoIndex = ff.av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0) {
       core_->Fail("video: cannot play " + url_ + ": it has no picture");
       return;
@@ -299,8 +310,9 @@ class Reader {
     }
     double start = f->start_time == AV_NOPTS_VALUE ? 0 : f->start_time / double(AV_TIME_BASE);
 
-    int soundIndex =
-        core_->sound ? av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0) : -1;
+    int soundIndex = core_->sound
+                         ? ff.av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0)
+                         : -1;
     Codec sound;
     Resampler resampler;
     AVRational soundBase{1, 1};
@@ -331,11 +343,11 @@ class Reader {
       DecodePictures(std::move(core), std::move(ctx), base, start, lines);
     }).detach();
 
-    Packet packet(av_packet_alloc());
+    Packet packet(ff.av_packet_alloc());
     Frame frame(av_frame_alloc());
     while (!core_->abort) {
       core_->Arm();
-      int r = av_read_frame(f, packet.get());
+      int r = ff.av_read_frame(f, packet.get());
       // The end, a broken file or a lost connection all end the video here.
       if (r < 0) break;
       if (packet->stream_index == videoIndex) {
@@ -343,20 +355,21 @@ class Reader {
         core_->changed.wait(lock,
                             [&] { return core_->abort || core_->packets.size() < kMaxPackets; });
         if (core_->abort) break;
-        core_->packets.push_back(av_packet_clone(packet.get()));
+        core_->packets.push_back(ff.av_packet_clone(packet.get()));
         core_->changed.notify_all();
       } else if (sound && packet->stream_index == soundIndex) {
         DecodeSound(sound.get(), resampler.get(), packet.get(), frame.get(), soundBase, start);
       }
-      av_packet_unref(packet.get());
+      ff.av_packet_unref(packet.get());
     }
     if (sound) DecodeSound(sound.get(), resampler.get(), nullptr, frame.get(), soundBase, start);
   }
 
   void DecodeSound(AVCodecContext* ctx, SwrContext* swr, AVPacket* packet, AVFrame* frame,
                    AVRational base, double start) {
-    if (avcodec_send_packet(ctx, packet) < 0) return;
-    while (!core_->abort && avcodec_receive_frame(ctx, frame) == 0) {
+    const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
+    if (ff.avcodec_send_packet(ctx, packet) < 0) return;
+    while (!core_->abort && ff.avcodec_receive_frame(ctx, frame) == 0) {
       int most = swr_get_out_samples(swr, frame->nb_samples);
       samples_.resize(static_cast<size_t>(std::max(most, 0)) * audio::kChannels);
       auto* out = reinterpret_cast<uint8_t*>(samples_.data());

@@ -9,7 +9,7 @@ struct AVDeviceInfoList;
 struct AVDictionary;
 struct AVInputFormat;
 
-namespace capture {
+namespace codecs {
 
 class InputDevices {
  public:
@@ -22,4 +22,4 @@ class InputDevices {
   void (*freeListDevices)(AVDeviceInfoList**) = nullptr;
 };
 
-}  // namespace capture
+}  // namespace codecs

@@ -1,0 +1,70 @@
+#include "platform/codecs/ffmpeg_libraries.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/codecs/shared_library.h"
+
+namespace codecs {
+
+namespace {
+
+// The major versions the headers were built against: another has other structures.
+constexpr const char* kAvformat = "libavformat.so." TP_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+constexpr const char* kAvcodec = "libavcodec.so." TP_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
+constexpr const char* kSwscale = "libswscale.so." TP_STRINGIFY(LIBSWSCALE_VERSION_MAJOR);
+
+struct LoadResult {
+  FfmpegLibraries libraries;
+  std::string error;
+  bool ok = false;
+};
+
+LoadResult LoadLibraries() {
+  LoadResult loaded;
+  FfmpegLibraries& f = loaded.libraries;
+  std::string& error = loaded.error;
+  void* avformat = OpenSharedLibrary(kAvformat, error);
+  void* avcodec = avformat ? OpenSharedLibrary(kAvcodec, error) : nullptr;
+  void* swscale = avcodec ? OpenSharedLibrary(kSwscale, error) : nullptr;
+  if (!swscale) return loaded;
+  auto find = [&](void* library, const char* soname, const char* name, auto& out) {
+    return FindFunction(library, soname, name, out, error);
+  };
+#define TP_FORMAT(name) &&find(avformat, kAvformat, #name, f.name)
+#define TP_CODEC(name) &&find(avcodec, kAvcodec, #name, f.name)
+#define TP_SCALE(name) &&find(swscale, kSwscale, #name, f.name)
+  loaded.ok = true TP_AVFORMAT_FUNCTIONS(TP_FORMAT) TP_AVCODEC_FUNCTIONS(TP_CODEC)
+      TP_SWSCALE_FUNCTIONS(TP_SCALE);
+#undef TP_FORMAT
+#undef TP_CODEC
+#undef TP_SCALE
+  return loaded;
+}
+
+LoadResult& Libraries() {
+  static std::once_flag once;
+  static LoadResult loaded;
+  std::call_once(once, [] { loaded = LoadLibraries(); });
+  return loaded;
+}
+
+}  // namespace
+
+const FfmpegLibraries* FfmpegLibraries::Load(std::string* error) {
+  LoadResult& loaded = Libraries();
+  if (!loaded.ok && error) *error = loaded.error;
+  return loaded.ok ? &loaded.libraries : nullptr;
+}
+
+const FfmpegLibraries& FfmpegLibraries::Loaded() {
+  const FfmpegLibraries* libraries = Load();
+  if (!libraries) {
+    std::fprintf(stderr, "FFmpeg's libraries used before they were loaded\n");
+    std::abort();
+  }
+  return *libraries;
+}
+
+}  // namespace codecs
