@@ -44,9 +44,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries the binary links, as dpkg-shlibdeps finds them; the fonts it draws with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# FFmpeg's format, codec, scaling and device libraries are loaded at run time, where
-# dpkg-shlibdeps cannot see them.
+# FFmpeg's format, codec, scaling and device libraries and SDL_image (sprites other than PNGs)
+# are loaded at run time, where dpkg-shlibdeps cannot see them.
 list(JOIN FFMPEG_LOADED_PACKAGES ", " TP_LOADED_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, ${TP_LOADED_DEPENDS}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-dejavu-core, ${TP_LOADED_DEPENDS}, libsdl2-image-${SDL2_IMAGE_MAJOR}.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

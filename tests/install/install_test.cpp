@@ -91,8 +91,10 @@ TEST(Install, TheDebianPackageHoldsTheEntryIconsAndAssetsAndPassesItsChecks) {
   // Runtime libraries only: a -dev package among the dependencies would pull in a toolchain.
   auto depends = RunCommand("dpkg-deb -f " + Quote(deb) + " Depends");
   EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
-  // Loaded when a video first plays or a camera is looked for, where dpkg-shlibdeps cannot see.
-  for (const char* loaded : {"libavformat", "libavcodec", "libswscale", "libavdevice"})
+  // Loaded when a video first plays, a camera is looked for or a sprite that is not a PNG is
+  // first decoded, where dpkg-shlibdeps cannot see.
+  for (const char* loaded :
+       {"libavformat", "libavcodec", "libswscale", "libavdevice", "libsdl2-image-2.0-0"})
     EXPECT_NE(depends.out.find(loaded), std::string::npos) << loaded << " in " << depends.out;
   EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/world.h"
+#include "platform/png/png_encoder.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -253,19 +255,29 @@ TEST(OffscreenRenderer, ParticlesDrawAroundTheRectCentre) {
   EXPECT_EQ(shot.At(270, 400).r, 0);
 }
 
+// SDL_image's JPEG writer, from the library the sprite loader loads itself: the app links none.
+using SaveJpg = decltype(&IMG_SaveJPG);
+SaveJpg JpegWriter() {
+  void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  return library ? reinterpret_cast<SaveJpg>(dlsym(library, "IMG_SaveJPG")) : nullptr;
+}
+
 TEST(SpriteLoading, DecodesJpegAndPngOnWorkerThreads) {
-  // A 4 x 2 picture, left half green, right half blue, saved both ways by SDL_image itself.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_TRUE(s);
+  // A 4 x 2 picture, left half green, right half blue, saved both ways.
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < 8; ++i) pixels.insert(pixels.end(), {0, 255, 0, 255});
   for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      p[0] = 0, p[1] = x < 2 ? 255 : 0, p[2] = x < 2 ? 0 : 255, p[3] = 255;
-    }
+    for (int x = 2; x < 4; ++x) pixels[(y * 4 + x) * 4 + 1] = 0, pixels[(y * 4 + x) * 4 + 2] = 255;
   }
   auto png = (TempDir() / "pic.png").string(), jpg = (TempDir() / "pic.jpg").string();
-  ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
-  ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 100), 0);
+  std::string error;
+  ASSERT_TRUE(png::Save(png, {.width = 4, .height = 2, .pixels = pixels}, error)) << error;
+  SaveJpg saveJpg = JpegWriter();
+  ASSERT_TRUE(saveJpg) << dlerror();
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 4, 2, 32, 16, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(saveJpg(s, jpg.c_str(), 100), 0);
   SDL_FreeSurface(s);
 
   std::vector<SpriteLoad> loads(8);
@@ -315,10 +327,10 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
 
 // Damaged and oversized PNGs: one line each, and nothing of the decoder's own on stderr.
 TEST(SpriteLoading, DamagedAndHugePngsAreRefusedQuietly) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
   auto good = (TempDir() / "good.png").string();
-  ASSERT_EQ(IMG_SavePNG(s, good.c_str()), 0);
-  SDL_FreeSurface(s);
+  std::vector<uint8_t> clear(4 * 2 * 4);
+  std::string error;
+  ASSERT_TRUE(png::Save(good, {.width = 4, .height = 2, .pixels = clear}, error)) << error;
   std::ifstream in(good, std::ios::binary);
   std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(png.size(), 33u);
@@ -361,7 +373,7 @@ TEST(OffscreenRenderer, BadSizeAndUnwritablePathAreErrors) {
   engine::World world;
   r->Draw(world);
   EXPECT_FALSE(r->SavePng("/nonexistent/dir/shot.png", &error));
-  EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+  EXPECT_EQ(error, "cannot save /nonexistent/dir/shot.png: No such file or directory");
 }
 
 // Two by two pixels, bottom row first: red, green below; blue, white above.

@@ -1,7 +1,6 @@
 // Sprites opened from files: checked when opened, decoded by the renderer when drawn, at the size
 // it draws them, and no pixels kept once they are uploaded.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/world.h"
+#include "platform/png/png_encoder.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/image.h"
@@ -28,17 +28,16 @@ std::filesystem::path TempDir() {
 
 // A picture of w x h whose pixels tell their place: r = x * 40, g = y * 40, opaque.
 std::string WritePng(const std::string& name, int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<uint8_t> pixels;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      p[0] = static_cast<uint8_t>(x * 40), p[1] = static_cast<uint8_t>(y * 40), p[2] = 0,
-      p[3] = 255;
+      pixels.insert(pixels.end(),
+                    {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 40), 0, 255});
     }
   }
   auto path = (TempDir() / name).string();
-  EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-  SDL_FreeSurface(s);
+  std::string error;
+  EXPECT_TRUE(png::Save(path, {.width = w, .height = h, .pixels = pixels}, error)) << error;
   return path;
 }
 

@@ -1,55 +1,22 @@
 #include "platform/device/gallery_saver.h"
 
-#include <spng.h>
-
-#include <cstdlib>
-
 #include "platform/engine/world.h"
+#include "platform/png/png_encoder.h"
 
 namespace device {
 
 std::vector<uint8_t> EncodePng(const GalleryImage& image, std::string& error) {
-  std::vector<uint8_t> out;
   size_t row = static_cast<size_t>(image.width) * 4;
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < row * static_cast<size_t>(image.height)) {
     error = "no picture to save (" + std::to_string(image.width) + "x" +
             std::to_string(image.height) + ")";
-    return out;
+    return {};
   }
-  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                     &spng_ctx_free);
-  if (!ctx) {
-    error = "cannot start the PNG encoder";
-    return out;
-  }
-  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<uint32_t>(image.width);
-  ihdr.height = static_cast<uint32_t>(image.height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  int rc = spng_set_ihdr(ctx.get(), &ihdr);
-  // Row by row from the top, which is the last row of the texture: no flipped copy is made.
-  if (rc == 0)
-    rc = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG,
-                           SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-  for (int y = image.height - 1; rc == 0 && y >= 0; --y) {
-    rc = spng_encode_row(ctx.get(), image.pixels.data() + static_cast<size_t>(y) * row, row);
-  }
-  if (rc != 0 && rc != SPNG_EOI) {
-    error = std::string("cannot encode the PNG: ") + spng_strerror(rc);
-    return out;
-  }
-  size_t size = 0;
-  int err = 0;
-  void* buffer = spng_get_png_buffer(ctx.get(), &size, &err);
-  if (!buffer) {
-    error = std::string("cannot encode the PNG: ") + spng_strerror(err);
-    return out;
-  }
-  out.assign(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + size);
-  std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc): spng allocates it with malloc
+  std::vector<uint8_t> out = png::Encode(
+      {.width = image.width, .height = image.height, .pixels = image.pixels, .bottomUp = true},
+      error);
+  if (out.empty()) error = "cannot encode the PNG: " + error;
   return out;
 }
 

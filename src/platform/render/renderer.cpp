@@ -1,7 +1,6 @@
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/png/png_encoder.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/layer_cache.h"
 #include "platform/render/sprite_decode_queue.h"
@@ -920,8 +920,15 @@ bool Renderer::SavePng(const std::string& path, std::string* error) const {
     if (error) *error = std::string("cannot read pixels for ") + path + ": " + SDL_GetError();
     return false;
   }
-  if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-    if (error) *error = std::string("cannot save ") + path + ": " + IMG_GetError();
+  std::string why;
+  png::Picture picture{
+      .width = w,
+      .height = h,
+      .pixels = {static_cast<const uint8_t*>(shot->pixels), static_cast<size_t>(shot->pitch) * h},
+      .stride = static_cast<size_t>(shot->pitch)};
+  // Drawn pictures: flat colours compress best unfiltered.
+  if (!png::Save(path, picture, why, png::Filtering::None)) {
+    if (error) *error = "cannot save " + path + ": " + why;
     return false;
   }
   return true;

@@ -1,26 +1,19 @@
 #include "platform/render/sprite_loader.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <spng.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 
+#include "platform/codecs/sdl_image.h"
 #include "platform/render/sprite_shrinker.h"
 
 namespace render {
 
 namespace {
-// IMG_Init's lazy set-up is not guarded; two workers decoding at once must not race it.
-void InitDecoders() {
-  static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
-
 // SDL keeps its error text per thread and frees it only for threads it made itself: the scene
 // loader's threads give theirs back when they end, or the leak checker fails the run.
 struct SdlThreadState {
@@ -141,9 +134,14 @@ Decoded DecodePng(const std::string& file, const WantedSize* want) {
 // Other formats through SDL_image, which has no header-only read: opening decodes once.
 Decoded DecodeOther(const std::string& file, const WantedSize* want) {
   Decoded out;
-  InitDecoders();
+  std::string why;
+  const codecs::SdlImage* image = codecs::SdlImage::Load(&why);
+  if (!image) {
+    out.error = "cannot load sprite " + file + ": " + why;
+    return out;
+  }
   (void)&sdlThreadState;  // made on this thread, so it ends with it
-  Surface loaded(IMG_Load(file.c_str()));
+  Surface loaded(image->load(file.c_str()));
   if (!loaded) {
     out.error = "cannot load sprite " + file + ": " + SDL_GetError();
     return out;

@@ -1,0 +1,51 @@
+#include "platform/codecs/sdl_image.h"
+
+#include <SDL_image.h>
+
+#include <mutex>
+#include <type_traits>
+
+#include "platform/codecs/shared_library.h"
+
+namespace codecs {
+
+namespace {
+
+static_assert(std::is_same_v<decltype(SdlImage::load), decltype(&IMG_Load)>);
+
+// The major version the header was built against; SDL 2's libraries keep "-MAJOR.0" in their
+// names for every release of it.
+constexpr const char* kSoname = "libSDL2_image-" TP_STRINGIFY(SDL_IMAGE_MAJOR_VERSION) ".0.so.0";
+
+struct Loaded {
+  SdlImage image;
+  std::string error;
+  bool ok = false;
+};
+
+Loaded LoadLibrary() {
+  Loaded loaded;
+  void* library = OpenSharedLibrary(kSoname, loaded.error);
+  if (!library) return loaded;
+  decltype(&IMG_Init) init = nullptr;
+  if (!FindFunction(library, kSoname, "IMG_Init", init, loaded.error) ||
+      !FindFunction(library, kSoname, "IMG_Load", loaded.image.load, loaded.error)) {
+    return loaded;
+  }
+  // IMG_Init's lazy set-up is not guarded: it runs here, inside the once, before any decode.
+  init(IMG_INIT_PNG | IMG_INIT_JPG);
+  loaded.ok = true;
+  return loaded;
+}
+
+}  // namespace
+
+const SdlImage* SdlImage::Load(std::string* error) {
+  static std::once_flag once;
+  static Loaded loaded;
+  std::call_once(once, [] { loaded = LoadLibrary(); });
+  if (!loaded.ok && error) *error = loaded.error;
+  return loaded.ok ? &loaded.image : nullptr;
+}
+
+}  // namespace codecs
