@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/engine/world.h"
+#include "scenes/scene_types.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ class ScenesTest : public ::testing::Test {
     return name;
   }
   // The error a file gives, without its file-name prefix; empty when it loads.
-  std::string ErrorOf(const std::string& text) {
-    scenes::SceneFileSource source(registry_, root_, {});
+  std::string ErrorOf(const std::string& text, const scenes::Registry* registry = nullptr) {
+    scenes::SceneFileSource source(registry ? *registry : registry_, root_, {});
     try {
       source.PrepareFile(Write(text), [](float) {});
     } catch (const scenes::SceneError& e) {
@@ -230,6 +231,32 @@ TEST_F(ScenesTest, BadFilesNameThePlaceAndTheReason) {
       c + "/partner: the object at '/B' has no component of the kind needed"};
   for (auto& test : cases) {
     EXPECT_EQ(ErrorOf(test.json), test.error) << test.name;
+  }
+}
+
+// Font sizes past what a screen can show would take gigabytes to draw: refused when read.
+TEST_F(ScenesTest, TextSizesBeyondTheScreenAreRefused) {
+  scenes::Registry app;
+  scenes::RegisterSceneTypes(app);
+  struct Case {
+    const char* type;
+    const char* field;
+  };
+  for (auto [type, field] : std::vector<Case>{{"Text", "fontSize"},
+                                              {"Text", "minSize"},
+                                              {"Text", "maxSize"},
+                                              {"Text", "outlineWidth"},
+                                              {"ScrollingTitle", "fontSize"},
+                                              {"InputField", "fontSize"},
+                                              {"Dropdown", "fontSize"}}) {
+    auto scene = [&](const char* value) {
+      return std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + type +
+             "\", \"" + field + "\": " + value + "}]}]}";
+    };
+    EXPECT_EQ(ErrorOf(scene("400"), &app), "") << type << "." << field;
+    EXPECT_EQ(ErrorOf(scene("20000"), &app),
+              std::string("/objects/0/components/0/") + field + ": expected a number from 0 to 400")
+        << type << "." << field;
   }
 }
 

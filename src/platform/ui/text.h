@@ -18,6 +18,10 @@ class Text : public engine::Component {
   // The most a label shows, in bytes: laying out text costs more than its length, so a longer
   // one is refused in a scene and cut where it is drawn.
   static constexpr size_t kMaxLength = 4096;
+  // The largest font size and outline a scene may ask for, in canvas units (a fifth of the
+  // screen's height): glyphs, their outlines and the texture of a wrapped text grow with the
+  // square of the size, and one a hundred times larger takes gigabytes and seconds a frame.
+  static constexpr float kMaxFontSize = 400;
 
   std::string text;
   float fontSize = 40;  // canvas units
