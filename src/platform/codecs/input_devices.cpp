@@ -4,7 +4,6 @@ extern "C" {
 #include <libavdevice/avdevice.h>
 }
 
-#include <mutex>
 #include <type_traits>
 
 #include "platform/codecs/shared_library.h"
@@ -21,18 +20,12 @@ static_assert(
 // The major version the headers were built against: another has other structures.
 constexpr const char* kSoname = "libavdevice.so." TP_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
 
-struct Loaded {
-  InputDevices devices;
-  std::string error;
-  bool ok = false;
-};
-
-Loaded LoadLibrary() {
-  Loaded loaded;
+LibraryLoad<InputDevices> LoadLibrary() {
+  LibraryLoad<InputDevices> loaded;
   void* library = OpenSharedLibrary(kSoname, loaded.error);
   if (!library) return loaded;
   void (*registerAll)() = nullptr;
-  InputDevices& d = loaded.devices;
+  InputDevices& d = loaded.functions;
   if (!FindFunction(library, kSoname, "avdevice_register_all", registerAll, loaded.error) ||
       !FindFunction(library, kSoname, "avdevice_list_input_sources", d.listInputSources,
                     loaded.error) ||
@@ -48,11 +41,7 @@ Loaded LoadLibrary() {
 }  // namespace
 
 const InputDevices* InputDevices::Load(std::string* error) {
-  static std::once_flag once;
-  static Loaded loaded;
-  std::call_once(once, [] { loaded = LoadLibrary(); });
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.devices : nullptr;
+  return LoadOnce<LoadLibrary>(error);
 }
 
 }  // namespace codecs

@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 
-#include <mutex>
 #include <type_traits>
 
 #include "platform/codecs/shared_library.h"
@@ -17,19 +16,13 @@ static_assert(std::is_same_v<decltype(SdlImage::load), decltype(&IMG_Load)>);
 // names for every release of it.
 constexpr const char* kSoname = "libSDL2_image-" TP_STRINGIFY(SDL_IMAGE_MAJOR_VERSION) ".0.so.0";
 
-struct Loaded {
-  SdlImage image;
-  std::string error;
-  bool ok = false;
-};
-
-Loaded LoadLibrary() {
-  Loaded loaded;
+LibraryLoad<SdlImage> LoadLibrary() {
+  LibraryLoad<SdlImage> loaded;
   void* library = OpenSharedLibrary(kSoname, loaded.error);
   if (!library) return loaded;
   decltype(&IMG_Init) init = nullptr;
   if (!FindFunction(library, kSoname, "IMG_Init", init, loaded.error) ||
-      !FindFunction(library, kSoname, "IMG_Load", loaded.image.load, loaded.error)) {
+      !FindFunction(library, kSoname, "IMG_Load", loaded.functions.load, loaded.error)) {
     return loaded;
   }
   // IMG_Init's lazy set-up is not guarded: it runs here, inside the once, before any decode.
@@ -41,11 +34,7 @@ Loaded LoadLibrary() {
 }  // namespace
 
 const SdlImage* SdlImage::Load(std::string* error) {
-  static std::once_flag once;
-  static Loaded loaded;
-  std::call_once(once, [] { loaded = LoadLibrary(); });
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.image : nullptr;
+  return LoadOnce<LoadLibrary>(error);
 }
 
 }  // namespace codecs

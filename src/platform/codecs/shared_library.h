@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
 #include <string>
 
 namespace codecs {
@@ -21,6 +22,25 @@ bool FindFunction(void* library, const char* soname, const char* name, F& out, s
   out = reinterpret_cast<F>(dlsym(library, name));
   if (!out) error = std::string(soname) + " has no " + name;
   return out != nullptr;
+}
+
+// What loading a library's functions gave: the functions, or why they are not there.
+template <class Functions>
+struct LibraryLoad {
+  Functions functions;
+  std::string error;
+  bool ok = false;
+};
+
+// Runs `load` (returning a LibraryLoad) once for the whole process, from any thread, the first
+// callers waiting for it; the functions, or null with the reason in `error`.
+template <auto load>
+const auto* LoadOnce(std::string* error) {
+  static std::once_flag once;
+  static decltype(load()) loaded;
+  std::call_once(once, [] { loaded = load(); });
+  if (!loaded.ok && error) *error = loaded.error;
+  return loaded.ok ? &loaded.functions : nullptr;
 }
 
 }  // namespace codecs

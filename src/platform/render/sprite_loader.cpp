@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/codecs/sdl_image.h"
 #include "platform/render/sprite_shrinker.h"
@@ -141,6 +142,11 @@ Decoded DecodeOther(const std::string& file, const WantedSize* want) {
     return out;
   }
   (void)&sdlThreadState;  // made on this thread, so it ends with it
+  // Surfaces share SDL's cache of pixel formats, which SDL guards with a spinlock of its own
+  // that the thread sanitizer cannot see: workers take turns here, so its checks stay clean.
+  // The app's own sprites are PNGs and never wait for it.
+  static std::mutex sdlSurfaces;
+  std::unique_lock lock(sdlSurfaces);
   Surface loaded(image->load(file.c_str()));
   if (!loaded) {
     out.error = "cannot load sprite " + file + ": " + SDL_GetError();
@@ -169,6 +175,7 @@ Decoded DecodeOther(const std::string& file, const WantedSize* want) {
   if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
   loaded.reset();
   rgba.reset();
+  lock.unlock();
   WantedSize size = *want;
   Clamp(size, out.width, out.height);
   out.pixels = Shrink(std::move(pixels), out.width, out.height, size);
