@@ -1,7 +1,8 @@
 // The desktop window on a machine without a GPU driver: tinyphone in a virtual display (Xvfb,
 // Mesa's software OpenGL), left on the home screen. Reports the CPU it takes per second of
 // idling there, its resident memory (median of the samples on the home screen), process start
-// to the first frame presented, and the frames run, drawn and presented per second.
+// to the first frame presented, and the frames run, drawn and presented per second; and, over
+// several starts, the median, least and most time from process start to the first frame.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 // Seconds on the home screen before measuring (its intro animations end), then measured.
 constexpr double kSettleSeconds = 3;
 constexpr double kMeasureSeconds = 6;
+// Starts measured for the time to the first frame, after one that creates the data folder.
+constexpr int kStarts = 9;
 
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -218,5 +222,56 @@ void BM_WindowIdleOnHome(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_WindowIdleOnHome)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Each start waits for its first frame, then the app is stopped; the data folder is kept
+// between starts, as on a child's machine after the first day.
+void BM_WindowFirstFrame(benchmark::State& state) {
+  std::string xvfb = FindOnPath("Xvfb");
+  if (xvfb.empty()) {
+    state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs it)");
+    return;
+  }
+  fs::path dir = fs::temp_directory_path() / ("tp_bench_first_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path stats = dir / "frames.txt";
+  for (auto _ : state) {
+    pid_t display = 0;
+    int number = StartDisplay(xvfb, display);
+    if (number < 0) {
+      Stop(display);
+      state.SkipWithError("cannot start Xvfb");
+      break;
+    }
+    std::vector<double> times;
+    for (int start = 0; start <= kStarts; ++start) {
+      std::remove(stats.c_str());
+      auto started = Clock::now();
+      pid_t app = Spawn({TINYPHONE_BINARY, "--sim", "all", "--data-dir", (dir / "data").string(),
+                         "--frame-stats", stats.string()},
+                        {"DISPLAY=:" + std::to_string(number), "LIBGL_ALWAYS_SOFTWARE=1"});
+      long long firstNs = 0;
+      while (app > 0 && !firstNs && Clock::now() - started < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        firstNs = ReadCounts(stats).firstPresentNs;
+      }
+      Stop(app);
+      if (!firstNs) break;
+      long long startNs =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
+      if (start > 0) times.push_back((firstNs - startNs) / 1e6);
+    }
+    Stop(display);
+    if (times.size() != static_cast<size_t>(kStarts)) {
+      state.SkipWithError("tinyphone showed no first frame within 30 s");
+      break;
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["first_frame_ms_median"] = times[times.size() / 2];
+    state.counters["first_frame_ms_least"] = times.front();
+    state.counters["first_frame_ms_most"] = times.back();
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WindowFirstFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
