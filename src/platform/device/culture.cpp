@@ -6,6 +6,7 @@
 #include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
@@ -39,10 +40,12 @@ icu::Locale ParseKnownLocale(std::string_view name) {
     locale.setToBogus();
     return locale;
   }
-  int32_t count = 0;
-  const icu::Locale* available = icu::Locale::getAvailableLocales(count);
-  for (int32_t i = 0; i < count; ++i) {
-    if (std::string_view(available[i].getLanguage()) == locale.getLanguage()) return locale;
+  // The C list gives the names alone: the C++ one builds a Locale for each of some 800, a few
+  // milliseconds of every start.
+  std::string_view language = locale.getLanguage();
+  for (int32_t i = 0, count = uloc_countAvailable(); i < count; ++i) {
+    std::string_view available = uloc_getAvailable(i);
+    if (available.substr(0, available.find('_')) == language) return locale;
   }
   locale.setToBogus();
   return locale;
