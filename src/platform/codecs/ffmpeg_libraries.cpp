@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/codecs/shared_library.h"
 
@@ -15,15 +14,9 @@ constexpr const char* kAvformat = "libavformat.so." TP_STRINGIFY(LIBAVFORMAT_VER
 constexpr const char* kAvcodec = "libavcodec.so." TP_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* kSwscale = "libswscale.so." TP_STRINGIFY(LIBSWSCALE_VERSION_MAJOR);
 
-struct LoadResult {
-  FfmpegLibraries libraries;
-  std::string error;
-  bool ok = false;
-};
-
-LoadResult LoadLibraries() {
-  LoadResult loaded;
-  FfmpegLibraries& f = loaded.libraries;
+LibraryLoad<FfmpegLibraries> LoadLibraries() {
+  LibraryLoad<FfmpegLibraries> loaded;
+  FfmpegLibraries& f = loaded.functions;
   std::string& error = loaded.error;
   void* avformat = OpenSharedLibrary(kAvformat, error);
   void* avcodec = avformat ? OpenSharedLibrary(kAvcodec, error) : nullptr;
@@ -43,19 +36,10 @@ LoadResult LoadLibraries() {
   return loaded;
 }
 
-LoadResult& Libraries() {
-  static std::once_flag once;
-  static LoadResult loaded;
-  std::call_once(once, [] { loaded = LoadLibraries(); });
-  return loaded;
-}
-
 }  // namespace
 
 const FfmpegLibraries* FfmpegLibraries::Load(std::string* error) {
-  LoadResult& loaded = Libraries();
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.libraries : nullptr;
+  return LoadOnce<LoadLibraries>(error);
 }
 
 const FfmpegLibraries& FfmpegLibraries::Loaded() {
