@@ -242,21 +242,21 @@ TEST_F(ScenesTest, TextSizesBeyondTheScreenAreRefused) {
     const char* type;
     const char* field;
   };
-  for (auto [type, field] : std::vector<Case>{{"Text", "fontSize"},
-                                              {"Text", "minSize"},
-                                              {"Text", "maxSize"},
-                                              {"Text", "outlineWidth"},
-                                              {"ScrollingTitle", "fontSize"},
-                                              {"InputField", "fontSize"},
-                                              {"Dropdown", "fontSize"}}) {
+  for (const Case& test : std::vector<Case>{{"Text", "fontSize"},
+                                            {"Text", "minSize"},
+                                            {"Text", "maxSize"},
+                                            {"Text", "outlineWidth"},
+                                            {"ScrollingTitle", "fontSize"},
+                                            {"InputField", "fontSize"},
+                                            {"Dropdown", "fontSize"}}) {
     auto scene = [&](const char* value) {
-      return std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + type +
-             "\", \"" + field + "\": " + value + "}]}]}";
+      return std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + test.type +
+             "\", \"" + test.field + "\": " + value + "}]}]}";
     };
-    EXPECT_EQ(ErrorOf(scene("400"), &app), "") << type << "." << field;
-    EXPECT_EQ(ErrorOf(scene("20000"), &app),
-              std::string("/objects/0/components/0/") + field + ": expected a number from 0 to 400")
-        << type << "." << field;
+    EXPECT_EQ(ErrorOf(scene("400"), &app), "") << test.type << "." << test.field;
+    EXPECT_EQ(ErrorOf(scene("20000"), &app), std::string("/objects/0/components/0/") + test.field +
+                                                 ": expected a number from 0 to 400")
+        << test.type << "." << test.field;
   }
 }
 

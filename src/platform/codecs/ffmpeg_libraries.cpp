@@ -25,14 +25,17 @@ LibraryLoad<FfmpegLibraries> LoadLibraries() {
   auto find = [&](void* library, const char* soname, const char* name, auto& out) {
     return FindFunction(library, soname, name, out, error);
   };
-#define TP_FORMAT(name) &&find(avformat, kAvformat, #name, f.name)
-#define TP_CODEC(name) &&find(avcodec, kAvcodec, #name, f.name)
-#define TP_SCALE(name) &&find(swscale, kSwscale, #name, f.name)
-  loaded.ok = true TP_AVFORMAT_FUNCTIONS(TP_FORMAT) TP_AVCODEC_FUNCTIONS(TP_CODEC)
-      TP_SWSCALE_FUNCTIONS(TP_SCALE);
+  bool ok = true;
+#define TP_FORMAT(name) ok = ok && find(avformat, kAvformat, #name, f.name);
+#define TP_CODEC(name) ok = ok && find(avcodec, kAvcodec, #name, f.name);
+#define TP_SCALE(name) ok = ok && find(swscale, kSwscale, #name, f.name);
+  TP_AVFORMAT_FUNCTIONS(TP_FORMAT)
+  TP_AVCODEC_FUNCTIONS(TP_CODEC)
+  TP_SWSCALE_FUNCTIONS(TP_SCALE)
 #undef TP_FORMAT
 #undef TP_CODEC
 #undef TP_SCALE
+  loaded.ok = ok;
   return loaded;
 }
 

@@ -51,6 +51,7 @@ class FfmpegLibraries {
   // For code that runs only once Load has succeeded, such as the deleters of what it made.
   static const FfmpegLibraries& Loaded();
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a name to declare, not an expression
 #define TP_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
   TP_AVFORMAT_FUNCTIONS(TP_FFMPEG_MEMBER)
   TP_AVCODEC_FUNCTIONS(TP_FFMPEG_MEMBER)
