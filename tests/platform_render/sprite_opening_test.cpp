@@ -252,5 +252,44 @@ TEST(SpriteOpening, InTheBackgroundOnlyAScenesFirstFrameWaitsForItsPictures) {
   EXPECT_EQ(hidden->asked(), (std::vector<std::pair<int, int>>{{100, 100}})) << "at its size";
 }
 
+// After the first frame, a new scene is drawn only once the workers have decoded what it shows:
+// until then the last frame stays up, so no frame waits and no half-drawn scene shows.
+TEST(SpriteOpening, InTheBackgroundANewSceneShowsWholeOnceItsPicturesAreDecoded) {
+  engine::World boot, phone, settings;
+  ImageAt(boot, "plain", {0, 0, 1080, 1920}).color = ui::Color::Red;
+  for (engine::World* scene : {&phone, &settings}) {
+    ImageAt(*scene, "top", {120, 240, 600, 400}).sprite =
+        OpenSprite(WritePng("top.png", 6, 4)).sprite;
+    ImageAt(*scene, "bottom", {0, 1200, 600, 400}).sprite =
+        OpenSprite(WritePng("bottom.png", 6, 4)).sprite;
+  }
+  std::string error;
+  auto r = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(r) << error;
+  r->DecodeInBackground(true);
+  ASSERT_TRUE(r->Draw(boot));
+  // Each pattern's last pixel (200, 120, 0) lands at window (335, 295) and (275, 775).
+  const size_t top = (static_cast<size_t>(295) * 540 + 335) * 4;
+  const size_t bottom = (static_cast<size_t>(775) * 540 + 275) * 4;
+
+  int held = 0;
+  while (!r->Draw(phone) && held < 500) {
+    ++held;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(held, 1) << "the workers were asked, not waited for";
+  auto whole = Pixels(*r, phone);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(whole[top], 200);
+  EXPECT_EQ(whole[bottom], 200) << "both pictures in the scene's first frame";
+
+  // A frame that must be drawn now (a screenshot) waits for its pictures instead.
+  r->Invalidate();
+  auto shot = Pixels(*r, settings);
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(shot[top], 200);
+  EXPECT_EQ(shot[bottom], 200);
+}
+
 }  // namespace
 }  // namespace render

@@ -177,9 +177,21 @@ ui::CanvasView Renderer::View() const {
 bool Renderer::Draw(const engine::World& world) {
   ui::CanvasView view = View();
   UploadDecoded();
+  bool newScene = SceneChanged(world);
+  if (decodeInBackground_ && drawnOnce_ && (newScene || holding_)) {
+    // A new scene's pictures are decoded by the workers while the last frame stays up, as
+    // long as that takes (up to kMaxHeldFrames): no frame waits, and no half-drawn scene shows.
+    // A frame that must be drawn now (a screenshot, an exposed window) waits as before.
+    holding_ = !mustDraw_ && heldFrames_ < kMaxHeldFrames && AskShown(world, view);
+    heldFrames_ = holding_ ? heldFrames_ + 1 : 0;
+    if (holding_) return false;
+    newScene = true;
+  }
+  mustDraw_ = false;
   // A scene's first frame shows its pictures as the first frame of all does: waiting for them.
-  waitThisFrame_ = SceneChanged(world) || !decodeInBackground_;
+  waitThisFrame_ = newScene || !decodeInBackground_;
   if (waitThisFrame_) DecodeShown(world, view);
+  drawnOnce_ = true;
   list_->Reset();
   list_->SetDrawBlendMode(SDL_BLENDMODE_NONE);
   SDL_Color bg = ToSdl(background, 1);
@@ -253,6 +265,7 @@ long Renderer::lastDrawnPixels() const {
 
 void Renderer::Invalidate() {
   if (layers_) layers_->Invalidate();
+  mustDraw_ = true;
 }
 
 uint32_t Renderer::OutputFormat() const {
@@ -818,12 +831,9 @@ SpriteDecodeQueue& Renderer::Decodes() {
   return *decodes_;
 }
 
-void Renderer::DecodeShown(const engine::World& world, const ui::CanvasView& view) {
-  struct Wanted {
-    const ui::Image* image;
-    std::pair<int, int> size;
-  };
-  std::vector<Wanted> wanted;
+std::vector<Renderer::WantedSprite> Renderer::ShownNotDecoded(const engine::World& world,
+                                                              const ui::CanvasView& view) const {
+  std::vector<WantedSprite> wanted;
   ui::ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     const auto* image = o.GetComponent<ui::Image>();
     const auto* rt = o.GetComponent<ui::RectTransform>();
@@ -836,11 +846,22 @@ void Renderer::DecodeShown(const engine::World& world, const ui::CanvasView& vie
       wanted.push_back({image, size});
     }
   });
+  return wanted;
+}
+
+void Renderer::DecodeShown(const engine::World& world, const ui::CanvasView& view) {
+  std::vector<WantedSprite> wanted = ShownNotDecoded(world, view);
   // One picture is decoded where it is drawn: the workers are worth starting for more.
   if (wanted.size() < 2) return;
-  for (const Wanted& w : wanted) Decodes().Ask(w.image->sprite, w.size.first, w.size.second);
+  for (const WantedSprite& w : wanted) Decodes().Ask(w.image->sprite, w.size.first, w.size.second);
   decodes_->WaitUntilDecoded();
   UploadDecoded();
+}
+
+bool Renderer::AskShown(const engine::World& world, const ui::CanvasView& view) {
+  std::vector<WantedSprite> wanted = ShownNotDecoded(world, view);
+  for (const WantedSprite& w : wanted) Decodes().Ask(w.image->sprite, w.size.first, w.size.second);
+  return !wanted.empty();
 }
 
 bool Renderer::SceneChanged(const engine::World& world) {

@@ -72,7 +72,8 @@ class Renderer {
   // all and the output still shows the picture.
   bool Draw(const engine::World& world);
   // The output lost its pixels (a window shown again, a present that may have left the back
-  // buffer undefined): the next Draw draws in full.
+  // buffer undefined): the next Draw draws in full, and draws even while a new scene's
+  // pictures are still being decoded.
   void Invalidate();
   // Off: each Draw draws every widget again (the picture must be the same either way).
   bool cacheLayers = true;
@@ -92,9 +93,11 @@ class Renderer {
   std::vector<std::string> TakeSpriteErrors() { return std::exchange(spriteErrors_, {}); }
 
   // Off (as made): a sprite is decoded when a frame first draws it, which waits for it, so
-  // every frame shows all of its pictures. On: only the first frame of a scene waits for the
-  // pictures it shows; a picture shown later (an app screen, an ad) goes to a worker thread
-  // and shows nothing (or its smaller texture) until it is decoded, so no frame waits for it.
+  // every frame shows all of its pictures. On: the first frame of all waits for the pictures
+  // it shows; after it, a new scene's pictures go to worker threads while the last frame stays
+  // up (Draw draws nothing), and the scene shows once they are all there (or after
+  // kMaxHeldFrames, waiting for the rest); a picture shown later (an app screen, an ad) shows
+  // nothing (or its smaller texture) until a worker has decoded it. No frame waits for them.
   // Hidden pictures are not decoded ahead: each texture would take memory before it is needed.
   void DecodeInBackground(bool on) { decodeInBackground_ = on; }
   // Sprites asked of the workers that have not reached a texture yet: a later frame will
@@ -176,8 +179,17 @@ class Renderer {
   void UploadDecoded();
   // Whether the world shows another scene than at the last frame.
   bool SceneChanged(const engine::World& world);
+  struct WantedSprite {
+    const ui::Image* image;
+    std::pair<int, int> size;
+  };
+  // The file sprites this frame shows that have no texture of the size shown yet.
+  std::vector<WantedSprite> ShownNotDecoded(const engine::World& world,
+                                            const ui::CanvasView& view) const;
   // A frame that waits for its pictures has the workers decode them side by side first.
   void DecodeShown(const engine::World& world, const ui::CanvasView& view);
+  // Asks the workers for what this frame shows and lacks; whether anything was lacking.
+  bool AskShown(const engine::World& world, const ui::CanvasView& view);
   SpriteDecodeQueue& Decodes();
   bool Upload(const std::shared_ptr<const ui::Sprite>& sprite, const std::vector<uint8_t>& pixels,
               int width, int height);
@@ -202,6 +214,12 @@ class Renderer {
   std::vector<std::string> spriteErrors_;
   bool decodeInBackground_ = false;
   bool waitThisFrame_ = true;  // sprites drawn this frame are decoded on the spot
+  // A new scene waits behind the last frame drawn for its pictures, at most this many frames.
+  static constexpr int kMaxHeldFrames = 30;
+  bool drawnOnce_ = false;
+  bool holding_ = false;
+  int heldFrames_ = 0;
+  bool mustDraw_ = false;  // invalidated: the next frame is drawn whatever it waits for
   std::unique_ptr<SpriteDecodeQueue> decodes_;
   engine::Handle<const engine::GameObject> sceneRoot_;  // the shown scene's first root
 };
