@@ -201,6 +201,7 @@ int App::RunDesktop() {
       stats.Presented();
       // The boot screen is up: from now on no frame waits for a picture it did not show before.
       window->renderer().DecodeInBackground(true);
+      services_->OpenSoundCard();
     }
     stats.Turn();
     // Until the next frame is due: asleep, woken early by input.

@@ -77,16 +77,9 @@ std::string PlatformServices::Open() {
 
 std::string PlatformServices::OpenAudio() {
   audio_ = std::make_unique<audio::AudioSystem>(world_);
-  if (!Simulated("audio")) {
-    std::string error;
-    if (auto device = audio::SdlOutputDevice::Open(audio_->mixer(), error)) {
-      audio_->SetDevice(std::move(device));
-    } else {
-      log_->Write("no sound card (" + error + "): playing silently");
-    }
-  }
   if (!options_.audioOut.empty()) {
-    auto* null = audio_->nullDevice();
+    // A desktop run's sound card takes over from the null device after the first frame.
+    auto* null = Simulated("audio") ? audio_->nullDevice() : nullptr;
     if (!null) return "--audio-out: only a headless run (or --sim audio) can record its sound";
     std::string error;
     if (!null->RecordTo(options_.audioOut, audio::WavEncoding::Pcm16, error)) {
@@ -94,6 +87,17 @@ std::string PlatformServices::OpenAudio() {
     }
   }
   return "";
+}
+
+void PlatformServices::OpenSoundCard() {
+  if (Simulated("audio") || soundCardTried_) return;
+  soundCardTried_ = true;
+  std::string error;
+  if (auto device = audio::SdlOutputDevice::Open(audio_->mixer(), error)) {
+    audio_->SetDevice(std::move(device));
+  } else {
+    log_->Write("no sound card (" + error + "): playing silently");
+  }
 }
 
 std::string PlatformServices::OpenDevice() {

@@ -51,8 +51,12 @@ class PlatformServices {
   PlatformServices(engine::World& world, const Options& options, RunnerHost& host);
   ~PlatformServices();
 
-  // Opens what needs opening (the data folder, the sound card). Empty, or the one-line reason.
+  // Opens what needs opening (the data folder, the sound's mixer). Empty, or the one-line reason.
   std::string Open();
+  // The desktop's sound card, opened once the first frame is up: finding one can take a tenth
+  // of a second (PulseAudio, PipeWire, then ALSA are tried). Until then sounds play on the null
+  // device, silently; without a card they go on doing so. Once; nothing when sound is simulated.
+  void OpenSoundCard();
   // At the end of a run: finishes what must be written (the --audio-out file).
   std::string Close();
   // Before the world goes: what hooks into the world's frame (sound, connectivity) unhooks.
@@ -63,6 +67,7 @@ class PlatformServices {
 
  private:
   std::string OpenAudio();
+  bool soundCardTried_ = false;
   std::string OpenDevice();
   std::string OpenNet();
   void OpenCamera();

@@ -92,4 +92,22 @@ TEST(DesktopWindow, NoDisplayEndsWithOneLine) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
+// A window's sound goes to the sound card, opened after the first frame: recording it is refused
+// before anything opens, with or without a card on the machine.
+TEST(DesktopWindow, RecordingTheSoundNeedsItSimulated) {
+  fs::path dir = fs::temp_directory_path() / ("tp_window_wav_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 " +
+                        std::string(TINYPHONE_BINARY) + " --data-dir " + (dir / "data").string() +
+                        " --audio-out " + (dir / "out.wav").string() + " > /dev/null 2> " +
+                        (dir / "err.txt").string();
+  int status = std::system(command.c_str());
+  std::string text = tinyphone_test::ReadFile(dir / "err.txt");
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << text;
+  EXPECT_EQ(text,
+            "tinyphone: --audio-out: only a headless run (or --sim audio) can record its sound\n");
+}
+
 }  // namespace
