@@ -224,7 +224,9 @@ void BM_WindowIdleOnHome(benchmark::State& state) {
 BENCHMARK(BM_WindowIdleOnHome)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Each start waits for its first frame, then the app is stopped; the data folder is kept
-// between starts, as on a child's machine after the first day.
+// between starts, as on a child's machine after the first day. simulated:1 simulates every
+// platform piece, as the benchmark above does; simulated:0 uses the desktop's own (sound card,
+// network, cameras), as a child's start does.
 void BM_WindowFirstFrame(benchmark::State& state) {
   std::string xvfb = FindOnPath("Xvfb");
   if (xvfb.empty()) {
@@ -246,9 +248,10 @@ void BM_WindowFirstFrame(benchmark::State& state) {
     for (int start = 0; start <= kStarts; ++start) {
       std::remove(stats.c_str());
       auto started = Clock::now();
-      pid_t app = Spawn({TINYPHONE_BINARY, "--sim", "all", "--data-dir", (dir / "data").string(),
-                         "--frame-stats", stats.string()},
-                        {"DISPLAY=:" + std::to_string(number), "LIBGL_ALWAYS_SOFTWARE=1"});
+      std::vector<std::string> args = {TINYPHONE_BINARY, "--data-dir", (dir / "data").string(),
+                                       "--frame-stats", stats.string()};
+      if (state.range(0) == 1) args.insert(args.end(), {"--sim", "all"});
+      pid_t app = Spawn(args, {"DISPLAY=:" + std::to_string(number), "LIBGL_ALWAYS_SOFTWARE=1"});
       long long firstNs = 0;
       while (app > 0 && !firstNs && Clock::now() - started < std::chrono::seconds(30)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -272,6 +275,12 @@ void BM_WindowFirstFrame(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_WindowFirstFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowFirstFrame)
+    ->ArgName("simulated")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
