@@ -141,31 +141,40 @@ int StartDisplay(const std::string& xvfb, pid_t& pid) {
   return std::stoi(number);
 }
 
-void BM_WindowIdleOnHome(benchmark::State& state) {
+// The display one measurement runs on: its number, or -1 with the benchmark skipped and why.
+int StartDisplayFor(benchmark::State& state, pid_t& pid) {
   std::string xvfb = FindOnPath("Xvfb");
   if (xvfb.empty()) {
     state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs it)");
-    return;
+    return -1;
   }
+  int number = StartDisplay(xvfb, pid);
+  if (number < 0) {
+    Stop(pid);
+    state.SkipWithError("cannot start Xvfb");
+  }
+  return number;
+}
+
+// What the app's environment adds: the display, and Mesa's software OpenGL, as on a machine
+// without a GPU driver.
+std::vector<std::string> DisplayEnvironment(int number) {
+  return {"DISPLAY=:" + std::to_string(number), "LIBGL_ALWAYS_SOFTWARE=1"};
+}
+
+void BM_WindowIdleOnHome(benchmark::State& state) {
   fs::path dir = fs::temp_directory_path() / ("tp_bench_window_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path trace = dir / "trace.txt", stats = dir / "frames.txt";
   const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   for (auto _ : state) {
     pid_t display = 0;
-    int number = StartDisplay(xvfb, display);
-    if (number < 0) {
-      Stop(display);
-      state.SkipWithError("cannot start Xvfb");
-      break;
-    }
-    // Mesa's software OpenGL, as on a machine without a GPU driver.
-    std::vector<std::string> env = {"DISPLAY=:" + std::to_string(number),
-                                    "LIBGL_ALWAYS_SOFTWARE=1"};
+    int number = StartDisplayFor(state, display);
+    if (number < 0) break;
     auto started = Clock::now();
     pid_t app = Spawn({TINYPHONE_BINARY, "--sim", "all", "--data-dir", (dir / "data").string(),
                        "--trace-file", trace.string(), "--frame-stats", stats.string()},
-                      env);
+                      DisplayEnvironment(number));
     auto fail = [&](const char* why) {
       Stop(app);
       Stop(display);
@@ -228,22 +237,13 @@ BENCHMARK(BM_WindowIdleOnHome)->Iterations(1)->Unit(benchmark::kSecond)->UseReal
 // platform piece, as the benchmark above does; simulated:0 uses the desktop's own (sound card,
 // network, cameras), as a child's start does.
 void BM_WindowFirstFrame(benchmark::State& state) {
-  std::string xvfb = FindOnPath("Xvfb");
-  if (xvfb.empty()) {
-    state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs it)");
-    return;
-  }
   fs::path dir = fs::temp_directory_path() / ("tp_bench_first_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path stats = dir / "frames.txt";
   for (auto _ : state) {
     pid_t display = 0;
-    int number = StartDisplay(xvfb, display);
-    if (number < 0) {
-      Stop(display);
-      state.SkipWithError("cannot start Xvfb");
-      break;
-    }
+    int number = StartDisplayFor(state, display);
+    if (number < 0) break;
     std::vector<double> times;
     for (int start = 0; start <= kStarts; ++start) {
       std::remove(stats.c_str());
@@ -251,7 +251,7 @@ void BM_WindowFirstFrame(benchmark::State& state) {
       std::vector<std::string> args = {TINYPHONE_BINARY, "--data-dir", (dir / "data").string(),
                                        "--frame-stats", stats.string()};
       if (state.range(0) == 1) args.insert(args.end(), {"--sim", "all"});
-      pid_t app = Spawn(args, {"DISPLAY=:" + std::to_string(number), "LIBGL_ALWAYS_SOFTWARE=1"});
+      pid_t app = Spawn(args, DisplayEnvironment(number));
       long long firstNs = 0;
       while (app > 0 && !firstNs && Clock::now() - started < std::chrono::seconds(30)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -17,25 +17,19 @@ constexpr const char* kSwscale = "libswscale.so." TP_STRINGIFY(LIBSWSCALE_VERSIO
 LibraryLoad<FfmpegLibraries> LoadLibraries() {
   LibraryLoad<FfmpegLibraries> loaded;
   FfmpegLibraries& f = loaded.functions;
-  std::string& error = loaded.error;
-  void* avformat = OpenSharedLibrary(kAvformat, error);
-  void* avcodec = avformat ? OpenSharedLibrary(kAvcodec, error) : nullptr;
-  void* swscale = avcodec ? OpenSharedLibrary(kSwscale, error) : nullptr;
-  if (!swscale) return loaded;
-  auto find = [&](void* library, const char* soname, const char* name, auto& out) {
-    return FindFunction(library, soname, name, out, error);
-  };
-  bool ok = true;
-#define TP_FORMAT(name) ok = ok && find(avformat, kAvformat, #name, f.name);
-#define TP_CODEC(name) ok = ok && find(avcodec, kAvcodec, #name, f.name);
-#define TP_SCALE(name) ok = ok && find(swscale, kSwscale, #name, f.name);
+  SharedLibrary avformat(kAvformat, loaded.error);
+  SharedLibrary avcodec(kAvcodec, loaded.error);
+  SharedLibrary swscale(kSwscale, loaded.error);
+#define TP_FORMAT(name) avformat.Find(#name, f.name);
+#define TP_CODEC(name) avcodec.Find(#name, f.name);
+#define TP_SCALE(name) swscale.Find(#name, f.name);
   TP_AVFORMAT_FUNCTIONS(TP_FORMAT)
   TP_AVCODEC_FUNCTIONS(TP_CODEC)
   TP_SWSCALE_FUNCTIONS(TP_SCALE)
 #undef TP_FORMAT
 #undef TP_CODEC
 #undef TP_SCALE
-  loaded.ok = ok;
+  loaded.ok = loaded.error.empty();
   return loaded;
 }
 

@@ -22,17 +22,13 @@ constexpr const char* kSoname = "libavdevice.so." TP_STRINGIFY(LIBAVDEVICE_VERSI
 
 LibraryLoad<InputDevices> LoadLibrary() {
   LibraryLoad<InputDevices> loaded;
-  void* library = OpenSharedLibrary(kSoname, loaded.error);
-  if (!library) return loaded;
   void (*registerAll)() = nullptr;
   InputDevices& d = loaded.functions;
-  if (!FindFunction(library, kSoname, "avdevice_register_all", registerAll, loaded.error) ||
-      !FindFunction(library, kSoname, "avdevice_list_input_sources", d.listInputSources,
-                    loaded.error) ||
-      !FindFunction(library, kSoname, "avdevice_free_list_devices", d.freeListDevices,
-                    loaded.error)) {
-    return loaded;
-  }
+  SharedLibrary(kSoname, loaded.error)
+      .Find("avdevice_register_all", registerAll)
+      .Find("avdevice_list_input_sources", d.listInputSources)
+      .Find("avdevice_free_list_devices", d.freeListDevices);
+  if (!loaded.error.empty() || !registerAll) return loaded;
   registerAll();
   loaded.ok = true;
   return loaded;

@@ -18,13 +18,11 @@ constexpr const char* kSoname = "libSDL2_image-" TP_STRINGIFY(SDL_IMAGE_MAJOR_VE
 
 LibraryLoad<SdlImage> LoadLibrary() {
   LibraryLoad<SdlImage> loaded;
-  void* library = OpenSharedLibrary(kSoname, loaded.error);
-  if (!library) return loaded;
   decltype(&IMG_Init) init = nullptr;
-  if (!FindFunction(library, kSoname, "IMG_Init", init, loaded.error) ||
-      !FindFunction(library, kSoname, "IMG_Load", loaded.functions.load, loaded.error)) {
-    return loaded;
-  }
+  SharedLibrary(kSoname, loaded.error)
+      .Find("IMG_Init", init)
+      .Find("IMG_Load", loaded.functions.load);
+  if (!loaded.error.empty() || !init) return loaded;
   // IMG_Init's lazy set-up is not guarded: it runs here, inside the once, before any decode.
   init(IMG_INIT_PNG | IMG_INIT_JPG);
   loaded.ok = true;

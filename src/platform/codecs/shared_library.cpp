@@ -2,13 +2,14 @@
 
 namespace codecs {
 
-void* OpenSharedLibrary(const char* soname, std::string& error) {
-  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
+SharedLibrary::SharedLibrary(const char* soname, std::string& error)
+    : soname_(soname), error_(error) {
+  if (!error_.empty()) return;
+  handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) {
     const char* why = dlerror();
-    error = why ? why : std::string("cannot load ") + soname;
+    error_ = why ? why : std::string("cannot load ") + soname;
   }
-  return library;
 }
 
 }  // namespace codecs

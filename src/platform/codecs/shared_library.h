@@ -12,17 +12,29 @@ namespace codecs {
 #define TP_STRINGIFY_(x) #x
 #define TP_STRINGIFY(x) TP_STRINGIFY_(x)
 
-// Null when it cannot be loaded, with the loader's reason in `error`. A library opened here
-// stays loaded: FFmpeg's libraries cannot be unloaded safely once used.
-void* OpenSharedLibrary(const char* soname, std::string& error);
+// A library opened by its soname and its functions found by name. The first thing missing (the
+// library, or one of its functions) is kept in the `error` the libraries of one load share, and
+// makes every later step do nothing: a load is a list of lookups with one check at its end.
+// A library opened here stays loaded: FFmpeg's libraries cannot be unloaded safely once used.
+class SharedLibrary {
+ public:
+  // Opened unless `error` holds a reason already (an earlier library or lookup failed).
+  SharedLibrary(const char* soname, std::string& error);
 
-// Points `out` at the function `name` of `library`; false with `error` set when it has none.
-template <class F>
-bool FindFunction(void* library, const char* soname, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(library, name));
-  if (!out) error = std::string(soname) + " has no " + name;
-  return out != nullptr;
-}
+  // Points `out` at the function `name`, or leaves it null and says so in the shared error.
+  template <class F>
+  SharedLibrary& Find(const char* name, F& out) {
+    if (!error_.empty()) return *this;
+    out = reinterpret_cast<F>(dlsym(handle_, name));
+    if (!out) error_ = std::string(soname_) + " has no " + name;
+    return *this;
+  }
+
+ private:
+  const char* soname_;
+  std::string& error_;
+  void* handle_ = nullptr;
+};
 
 // What loading a library's functions gave: the functions, or why they are not there.
 template <class Functions>
