@@ -54,7 +54,7 @@ class PlatformServices {
   // Opens what needs opening (the data folder, the sound's mixer). Empty, or the one-line reason.
   std::string Open();
   // The desktop's sound card, opened once the first frame is up: finding one can take a tenth
-  // of a second (PulseAudio, PipeWire, then ALSA are tried). Until then sounds play on the null
+  // of a second (SDL tries its sound servers, then ALSA). Until then sounds play on the null
   // device, silently; without a card they go on doing so. Once; nothing when sound is simulated.
   void OpenSoundCard();
   // At the end of a run: finishes what must be written (the --audio-out file).
@@ -67,7 +67,6 @@ class PlatformServices {
 
  private:
   std::string OpenAudio();
-  bool soundCardTried_ = false;
   std::string OpenDevice();
   std::string OpenNet();
   void OpenCamera();
@@ -85,6 +84,7 @@ class PlatformServices {
   RunnerHost& host_;
   std::unique_ptr<device::DeviceLog> log_;
   std::unique_ptr<audio::AudioSystem> audio_;
+  bool soundCardTried_ = false;
   std::unique_ptr<net::ConnectivityChecker> checker_;
   std::unique_ptr<device::Preferences> preferences_;
   std::unique_ptr<device::SecureKeyStore> keys_;
