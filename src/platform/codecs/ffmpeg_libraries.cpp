@@ -29,7 +29,6 @@ LibraryLoad<FfmpegLibraries> LoadLibraries() {
 #undef TP_FORMAT
 #undef TP_CODEC
 #undef TP_SCALE
-  loaded.ok = loaded.error.empty();
   return loaded;
 }
 

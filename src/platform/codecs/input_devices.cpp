@@ -28,9 +28,7 @@ LibraryLoad<InputDevices> LoadLibrary() {
       .Find("avdevice_register_all", registerAll)
       .Find("avdevice_list_input_sources", d.listInputSources)
       .Find("avdevice_free_list_devices", d.freeListDevices);
-  if (!loaded.error.empty() || !registerAll) return loaded;
-  registerAll();
-  loaded.ok = true;
+  if (loaded.error.empty() && registerAll) registerAll();
   return loaded;
 }
 

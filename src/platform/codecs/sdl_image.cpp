@@ -22,10 +22,8 @@ LibraryLoad<SdlImage> LoadLibrary() {
   SharedLibrary(kSoname, loaded.error)
       .Find("IMG_Init", init)
       .Find("IMG_Load", loaded.functions.load);
-  if (!loaded.error.empty() || !init) return loaded;
   // IMG_Init's lazy set-up is not guarded: it runs here, inside the once, before any decode.
-  init(IMG_INIT_PNG | IMG_INIT_JPG);
-  loaded.ok = true;
+  if (loaded.error.empty() && init) init(IMG_INIT_PNG | IMG_INIT_JPG);
   return loaded;
 }
 

@@ -36,12 +36,12 @@ class SharedLibrary {
   void* handle_ = nullptr;
 };
 
-// What loading a library's functions gave: the functions, or why they are not there.
+// What loading a library's functions gave: the functions, or (when `error` is not empty) why
+// they are not there.
 template <class Functions>
 struct LibraryLoad {
   Functions functions;
   std::string error;
-  bool ok = false;
 };
 
 // Runs `load` (returning a LibraryLoad) once for the whole process, from any thread, the first
@@ -51,8 +51,8 @@ const auto* LoadOnce(std::string* error) {
   static std::once_flag once;
   static decltype(load()) loaded;
   std::call_once(once, [] { loaded = load(); });
-  if (!loaded.ok && error) *error = loaded.error;
-  return loaded.ok ? &loaded.functions : nullptr;
+  if (!loaded.error.empty() && error) *error = loaded.error;
+  return loaded.error.empty() ? &loaded.functions : nullptr;
 }
 
 }  // namespace codecs
