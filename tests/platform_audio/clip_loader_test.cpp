@@ -2,8 +2,13 @@
 // level and channel mapping; broken files give one clear line and no clip.
 #include "platform/audio/clip_loader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -112,6 +117,94 @@ TEST(LoadClip, BadFilesGiveOneLineNamingTheFileAndReason) {
     EXPECT_NE(result.error.find(path.string() + ": "), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+  }
+}
+
+// A WAV header whose data chunk claims `dataBytes`, then `tail` bytes of whatever the file holds
+// beyond it: the file is made `fileBytes` long by a hole, which costs no disk.
+std::filesystem::path SparseWav(const audio_test::TempDir& dir, const std::string& name,
+                                std::vector<unsigned char> start, uint32_t dataBytes,
+                                uint64_t fileBytes) {
+  auto le32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) start[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  le32(4, static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, 36ull + dataBytes)));
+  le32(40, dataBytes);
+  auto path = dir.Write(name, start);
+  std::filesystem::resize_file(path, std::max<uint64_t>(fileBytes, start.size()));
+  return path;
+}
+
+// Sizes come from the header before anything is read or converted: a long sound at a low
+// rate (8-bit at 1 kHz grows 384 times on the way to the mixer) and a huge sparse file are
+// refused at once, and what lies past the data chunk is never read.
+TEST(LoadClip, SizesAreCheckedFromTheHeaderBeforeReadingOrConverting) {
+  audio_test::TempDir dir;
+  constexpr uint64_t kGiB = 1ull << 30;
+  struct Case {
+    const char* label;
+    std::filesystem::path path;
+    const char* reason;  // "" when the clip loads
+    double seconds;      // its length when it loads
+  };
+  const Case cases[] = {
+      {"eleven_minutes_u8_1k", dir.Write("u8.wav", audio_test::WavBytes(Pcm::U8, 1, 1000, 660'000)),
+       "lasts 11:00, longer than the 10:00", 0},
+      {"sparse_1_5_gib",
+       SparseWav(dir, "sparse.wav", audio_test::WavBytes(Pcm::S16, 2, 48000, 0),
+                 static_cast<uint32_t>(3 * kGiB / 2), 3 * kGiB / 2 + 44),
+       "lasts 2:19:48, longer than", 0},
+      {"over_the_bytes_read",
+       SparseWav(dir, "hires.wav", audio_test::WavBytes(Pcm::F32, 2, 384000, 0), 300u << 20,
+                 (300u << 20) + 44),
+       "300 MiB of samples, more than the 256 MiB", 0},
+      {"short_sound_then_3_gib",
+       SparseWav(dir, "tail.wav", audio_test::WavBytes(Pcm::S16, 2, 48000, 4800), 4800 * 4,
+                 3 * kGiB),
+       "", 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto result = audio::LoadClip(c.path);
+    if (*c.reason == '\0') {
+      ASSERT_TRUE(result) << result.error;
+      EXPECT_NEAR(result.clip->length(), c.seconds, 0.001);
+      continue;
+    }
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find(c.path.string() + ": "), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+  }
+}
+
+// A pipe named as a sound is refused without waiting for a writer. Should the open block, a
+// helper lets it go after two seconds, and the test fails instead of hanging.
+TEST(LoadClip, APipeIsRefusedWithoutBlocking) {
+  audio_test::TempDir dir;
+  for (const char* name : {"pipe.wav", "pipe.ogg"}) {
+    SCOPED_TRACE(name);
+    const auto fifo = dir.path() / name;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false, blocked = false;
+    std::thread rescue([&] {
+      std::unique_lock lock(mutex);
+      if (changed.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) return;
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      blocked = fd >= 0;
+      if (fd >= 0) ::close(fd);
+    });
+    auto result = audio::LoadClip(fifo);
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    changed.notify_all();
+    rescue.join();
+    EXPECT_FALSE(blocked) << "the open waited for a writer";
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("not a regular file"), std::string::npos) << result.error;
   }
 }
 

@@ -209,6 +209,66 @@ TEST(StreamTest, BadFilesFailWithTheirPathAndReason) {
   }
 }
 
+// The file with its last page's granule position (its claimed end) set to `granule`, the
+// page's checksum made good again so the lie is all the decoder sees.
+std::vector<unsigned char> WithLastGranule(std::vector<unsigned char> ogg, ogg_int64_t granule) {
+  size_t last = 0;
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    last = at;
+    const size_t segments = ogg[at + 26];
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += ogg[at + 27 + i];
+    at += 27 + segments + body;
+  }
+  for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<unsigned char>(granule >> (8 * i));
+  ogg_page page;
+  page.header = ogg.data() + last;
+  page.header_len = 27 + ogg[last + 26];
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<long>(ogg.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  return ogg;
+}
+
+// A last granule that lies, far past the audio or short of it, gives neither an absurd length
+// nor a track that ends at once: the decoded length counts, and the track ends at its real end.
+TEST(StreamTest, ALyingLastGranuleGivesWayToTheDecodedLength) {
+  audio_test::TempDir dir;
+  const std::vector<unsigned char> honest = OggTone(48000, 2.0, "Liar");
+  struct Case {
+    const char* label;
+    ogg_int64_t granule;
+  } cases[] = {{"far_past", ogg_int64_t{1} << 62}, {"ten_frames", 10}, {"honest", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto bytes = c.granule < 0 ? honest : WithLastGranule(honest, c.granule);
+    auto load = audio::LoadClip(dir.Write(std::string(c.label) + ".ogg", bytes));
+    ASSERT_TRUE(load) << load.error;
+    EXPECT_NEAR(load.clip->length(), 2.0, 0.03);
+    audio::StreamReader reader(load.clip->stream);
+    std::vector<float> piece(2 * 4800);
+    size_t frames = 0;
+    for (int i = 0; i < 40; ++i) frames += reader.Read(piece.data(), 4800);
+    EXPECT_EQ(frames, load.clip->frames()) << "read up to the length, and no further";
+    EXPECT_NEAR(static_cast<double>(frames) / 48000, 2.0, 0.03);
+  }
+}
+
+// A title tag is cut as a label's text is, between characters, so a huge one cannot slow
+// every frame that shows it.
+TEST(StreamTest, AHugeTitleTagIsCutBetweenCharacters) {
+  audio_test::TempDir dir;
+  std::string title;
+  while (title.size() < 1'000'000) title += "\xc3\xa9";  // é, two bytes
+  title += "!";
+  auto load = audio::LoadClip(dir.Write("long.ogg", OggTone(48000, 0.2, title.c_str())));
+  ASSERT_TRUE(load) << load.error;
+  EXPECT_LE(load.clip->name.size(), 4096u);
+  EXPECT_GE(load.clip->name.size(), 4094u);
+  EXPECT_EQ(load.clip->name, title.substr(0, load.clip->name.size()));
+  EXPECT_EQ(load.clip->name.size() % 2, 0u) << "not in the middle of a character";
+}
+
 TEST(StreamTest, DamageInTheMiddleEndsTheTrackThereWithOneLogLine) {
   audio_test::TempDir dir;
   std::vector<unsigned char> ogg = OggTone(48000, 20.0, "Hurt");

@@ -2,6 +2,7 @@
 // second) served by a loopback HTTP server: started and finished, picture and sound together,
 // a stalled server that cannot hold up closing, damaged files, and the page resolver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "../support/loopback.h"
 #include "platform/audio/format.h"
 #include "platform/audio/mixer.h"
 #include "platform/net/httplib_abi.h"
@@ -38,7 +41,7 @@ std::string Bytes(const fs::path& file) {
 class Server {
  public:
   Server() : fixture_(Bytes(kData / "av_sync.webm")) {
-    server_.Get("/av_sync.webm", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Get(R"(/av_sync\.(webm|mkv))", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(fixture_, "video/webm");
     });
     server_.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
@@ -63,6 +66,22 @@ class Server {
                                  return false;
                                });
     });
+    // Says nothing at all, for as long as the test runs.
+    server_.Get("/silent.webm", [this](const httplib::Request&, httplib::Response& res) {
+      while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      res.status = 503;
+    });
+    server_.Get(R"(/(\w+)\.m3u8)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      auto it = playlists_.find(req.matches[1]);
+      if (it == playlists_.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(
+          "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:3.0,\n" + it->second + "\n#EXT-X-ENDLIST\n",
+          "application/vnd.apple.mpegurl");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -75,8 +94,15 @@ class Server {
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
+  // An HLS playlist at /NAME.m3u8 of one segment, `segment`.
+  void Playlist(const std::string& name, const std::string& segment) {
+    std::lock_guard lock(mutex_);
+    playlists_[name] = segment;
+  }
 
  private:
+  std::mutex mutex_;
+  std::map<std::string, std::string> playlists_;
   std::string fixture_;
   httplib::Server server_;
   int port_ = 0;
@@ -260,14 +286,18 @@ TEST(DesktopVideo, DamagedFilesEndWithoutACrash) {
       {"noise.webm", noise, false},
       {"empty.webm", "", false},
       {"missing.webm", "", false},
+      {"pipe.webm", "", false},  // would hold FFmpeg's open for ever
   };
   auto settings = LocalSettings();
   settings.assets = dir;
   Rig rig(settings);
   Watch& watch = rig.watch;
   for (const Case& c : cases) {
-    if (std::string(c.name) != "missing.webm")
+    if (std::string(c.name) == "pipe.webm") {
+      ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0600), 0);
+    } else if (std::string(c.name) != "missing.webm") {
       std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+    }
     auto session = rig.Open(c.name);
     Drive(*session, 8, [&] { return watch.finished > 0 || watch.failed > 0; });
     EXPECT_EQ(watch.started, c.starts ? 1 : 0) << c.name << ": " << watch.failure;
@@ -280,6 +310,30 @@ TEST(DesktopVideo, DamagedFilesEndWithoutACrash) {
     }
   }
   fs::remove_all(dir);
+}
+
+// What the log says when a stream cannot be played is what happened, in plain words.
+TEST(DesktopVideo, StreamFailuresSayWhatHappenedPlainly) {
+  Server server;
+  auto settings = LocalSettings();
+  settings.networkTimeoutSeconds = 1;
+  Rig rig(settings);
+  Watch& watch = rig.watch;
+  const struct {
+    std::string url;
+    const char* words;
+  } cases[] = {
+      {server.Url("/silent.webm"), "the server sent nothing for 1 s"},
+      {server.Url("/gone.webm"), "the server has no video at this address (404)"},
+      {"http://127.0.0.1:" + std::to_string(loopback::ClosedPort()) + "/v.webm",
+       "nothing answers at this address"},
+  };
+  for (const auto& c : cases) {
+    auto session = rig.Open(c.url);
+    Drive(*session, 8, [&] { return watch.failed > 0; });
+    ASSERT_EQ(watch.failed, 1) << c.url;
+    EXPECT_NE(watch.failure.find(c.url + ": " + c.words), std::string::npos) << watch.failure;
+  }
 }
 
 // ---- the page resolver ----
@@ -352,6 +406,83 @@ TEST(UrlResolver, APageUrlPlaysThroughTheResolver) {
   Drive(*session, 8, [&] { return watch.started > 0 || watch.failed > 0; });
   EXPECT_EQ(watch.started, 1) << watch.failure;
   EXPECT_EQ(fake.Args().back(), server.Url("/page.html"));
+}
+
+// A resolver that closes its output and goes on is stopped at its time limit, it and what it
+// started, and reaped: nothing is left waiting on it.
+TEST(UrlResolver, OneThatClosesItsOutputAndHangsIsKilledAtItsTimeLimit) {
+  FakeResolver fake("hang", "");
+  std::atomic<bool> abort{false};
+  std::string error;
+  auto before = Clock::now();
+  auto media = fake.resolver.Resolve("https://videos.example/w", Quality::HD, abort, error);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - before).count(), 2);
+  EXPECT_FALSE(media);
+  EXPECT_NE(error.find("no answer within"), std::string::npos) << error;
+  pid_t child = 0;
+  std::ifstream(fake.args.string() + ".child") >> child;
+  fs::remove(fake.args.string() + ".child");
+  ASSERT_GT(child, 0);
+  // Gone, or at most a zombie for whichever process adopted it.
+  std::string state;
+  std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+  if (stat) {
+    std::string skip;
+    stat >> skip >> skip >> state;
+  }
+  EXPECT_TRUE(state.empty() || state == "Z") << "the resolver's child still runs: " << state;
+}
+
+// Closing the player while its resolver hangs does not wait for it: the app can quit.
+TEST(UrlResolver, ClosingTheSessionStopsAHangingResolverAtOnce) {
+  Server server;
+  FakeResolver fake("hang", "");
+  auto settings = LocalSettings();
+  settings.useResolver = true;
+  settings.resolver = fake.resolver;
+  settings.resolver.timeLimitSeconds = 20;
+  Rig rig(settings);
+  auto session = rig.Open(server.Url("/page.html"));
+  const auto child = fake.args.string() + ".child";
+  for (int i = 0; i < 400 && !fs::exists(child); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(child)) << "the resolver never ran";
+  session.reset();
+  EXPECT_TRUE(DesktopVideoBackend::WaitForWorkers(2)) << "the reader still waits on the resolver";
+  fs::remove(child);
+}
+
+// A playlist from the network may name only network addresses: a segment that is a file of
+// this machine is not read, while one from a server plays.
+TEST(UrlResolver, ANetworkPlaylistCannotMakeThePlayerReadALocalFile) {
+  Server server;
+  const fs::path secret = fs::temp_directory_path() / ("tp_secret_" + std::to_string(::getpid()));
+  fs::create_directories(secret);
+  fs::copy_file(kData / "av_sync.webm", secret / "home_video.mkv",
+                fs::copy_options::overwrite_existing);
+  // Matroska by name: FFmpeg's HLS reader takes segments of common video extensions only.
+  server.Playlist("remote", server.Url("/av_sync.mkv"));
+  server.Playlist("local", "file://" + (secret / "home_video.mkv").string());
+  const struct {
+    const char* playlist;
+    bool plays;
+  } cases[] = {{"remote", true}, {"local", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.playlist);
+    FakeResolver fake("good", server.Url(std::string("/") + c.playlist + ".m3u8"));
+    auto settings = LocalSettings();
+    settings.useResolver = true;
+    settings.resolver = fake.resolver;
+    settings.resolver.timeLimitSeconds = 5;
+    Rig rig(settings);
+    Watch& watch = rig.watch;
+    auto session = rig.Open(server.Url("/page.html"), Quality::Standard);
+    Drive(*session, 8, [&] { return watch.started > 0 || watch.failed > 0; });
+    EXPECT_EQ(watch.started, c.plays ? 1 : 0) << watch.failure;
+    EXPECT_EQ(watch.failed, c.plays ? 0 : 1);
+  }
+  fs::remove_all(secret);
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "platform/audio/media_file.h"
 
 namespace audio {
 namespace {
@@ -99,19 +102,118 @@ ClipResult Failure(std::string where, const std::string& reason) {
   return ClipResult{nullptr, std::move(where) + ": " + reason};
 }
 
-ClipResult Decode(const std::filesystem::path& path, std::string name) {
-  const std::string where = path.string();
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) return Failure(where, "no such file");
-  if (!std::filesystem::is_regular_file(status)) return Failure(where, "not a regular file");
+// The longest sound kept whole, decoded at load: ten minutes, more than a song lasts (the
+// app's own longest, the background loop, lasts 5 s), and 220 MiB in the mixer's format.
+// Longer sounds are streamed from Ogg Vorbis instead.
+constexpr double kMaxWholeSeconds = 600;
+// The most of a WAV file's samples read at load: ten minutes of studio sound (96 kHz, 24 bits,
+// stereo) take 198 MiB.
+constexpr uint64_t kMaxWavBytes = 256ull << 20;
+// Chunks walked before the data chunk: a real file has a handful (format, fact, list, cue).
+constexpr int kMaxChunks = 64;
 
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Failure(where, "cannot open (" + std::generic_category().message(errno) + ")");
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return Failure(where, "read failed");
-  if (bytes.empty()) return Failure(where, "empty file, not a WAV file");
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Failure(where, "file over 2 GiB");
+std::string Clock(double seconds) {
+  const auto whole = static_cast<long long>(seconds);
+  const long long h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+  char text[48];
+  if (h > 0) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
+  }
+  return text;
+}
+
+std::string LengthProblem(double seconds) {
+  if (seconds <= kMaxWholeSeconds) return {};
+  return "lasts " + Clock(seconds) + ", longer than the " + Clock(kMaxWholeSeconds) +
+         " a sound kept whole may last (a longer one plays streamed from Ogg Vorbis)";
+}
+
+uint32_t Le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The chunks of a WAV file that SDL needs (format, fact and data), found by their headers
+// alone and copied into one compact file in memory: sizes are checked before the samples are
+// read, and nothing the file holds besides them is read at all.
+std::string ReadWav(const MediaFile& file, std::vector<unsigned char>& wav) {
+  const std::string invalid = "not a valid WAV file";
+  unsigned char head[12];
+  size_t got = 0;
+  if (!file.ReadAt(0, head, sizeof head, got)) return "read failed";
+  if (got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    return invalid + " (no RIFF WAVE header)";
+  }
+  std::vector<unsigned char> format, fact;
+  uint64_t at = 12;
+  for (int chunk = 0; chunk < kMaxChunks; ++chunk) {
+    unsigned char header[8];
+    if (!file.ReadAt(at, header, sizeof header, got)) return "read failed";
+    if (got < sizeof header) break;
+    const uint32_t length = Le32(header + 4);
+    const uint64_t body = at + 8;
+    const bool isFormat = std::memcmp(header, "fmt ", 4) == 0;
+    const bool isFact = std::memcmp(header, "fact", 4) == 0;
+    if (std::memcmp(header, "data", 4) == 0) {
+      if (format.size() < 16) return invalid + " (no format chunk before the samples)";
+      const uint64_t bytes = std::min<uint64_t>(length, file.size() - std::min(file.size(), body));
+      const unsigned channels = Le16(format.data() + 2);
+      const unsigned rate = Le32(format.data() + 4);
+      // The fewest bits a frame of any supported encoding takes (4-bit ADPCM) bound its length
+      // before the samples are read; the decoded length is checked again before converting.
+      const unsigned bits = std::max<unsigned>(4, Le16(format.data() + 14));
+      if (channels > 0 && rate > 0) {
+        const double seconds = static_cast<double>(bytes) * 8 / (channels * bits) / rate;
+        if (auto problem = LengthProblem(seconds); !problem.empty()) return problem;
+      }
+      if (bytes > kMaxWavBytes) {
+        return std::to_string(bytes >> 20) + " MiB of samples, more than the " +
+               std::to_string(kMaxWavBytes >> 20) + " MiB a sound may take";
+      }
+      auto put = [&](const char* tag, size_t n) {
+        wav.insert(wav.end(), tag, tag + 4);
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<unsigned char>(n >> (8 * i)));
+      };
+      wav.assign(head, head + 12);
+      for (auto [tag, chunk] : {std::pair{"fmt ", &format}, std::pair{"fact", &fact}}) {
+        if (chunk->empty()) continue;
+        put(tag, chunk->size());
+        wav.insert(wav.end(), chunk->begin(), chunk->end());
+        if (chunk->size() % 2) wav.push_back(0);
+      }
+      put("data", bytes);
+      const size_t samplesAt = wav.size();
+      wav.resize(samplesAt + bytes);
+      if (!file.ReadAt(body, wav.data() + samplesAt, bytes, got) || got < bytes) {
+        return "read failed";
+      }
+      const auto riff = static_cast<uint32_t>(wav.size() - 8);
+      for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
+      return {};
+    }
+    if (isFormat || isFact) {
+      // A format chunk holds at most a few dozen bytes (an ADPCM coefficient table).
+      if (length > 1024) return invalid + " (a " + std::to_string(length) + "-byte format chunk)";
+      auto& into = isFormat ? format : fact;
+      into.resize(length);
+      if (!file.ReadAt(body, into.data(), length, got)) return "read failed";
+      if (got < length) return invalid + " (cut short in its header)";
+    }
+    at = body + length + (length & 1);
+  }
+  return invalid + " (no samples chunk)";
+}
+
+ClipResult Decode(const std::filesystem::path& path, const MediaFile& file, std::string name) {
+  const std::string where = path.string();
+  if (file.size() == 0) return Failure(where, "empty file, not a WAV file");
+  std::vector<unsigned char> bytes;
+  if (auto problem = ReadWav(file, bytes); !problem.empty()) return Failure(where, problem);
 
   // Parsed from memory so SDL never sees the path (no second open, no encoding surprises).
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -123,12 +225,19 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
     return Failure(where, SdlReason("not a valid WAV file"));
   }
   std::unique_ptr<Uint8, WavBufferDeleter> owned(raw);
+  bytes = {};
   if (wavFormat.channels < 1 || wavFormat.channels > 2) {
     return Failure(where,
                    std::to_string(wavFormat.channels) + " channels, expected mono or stereo");
   }
   if (rawBytes == 0) return Failure(where, "WAV file holds no samples");
   if (auto problem = RateProblem(wavFormat.freq); !problem.empty()) return Failure(where, problem);
+  const size_t frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * size_t{wavFormat.channels};
+  const size_t frames = rawBytes / frameBytes;
+  if (auto problem = LengthProblem(static_cast<double>(frames) / wavFormat.freq);
+      !problem.empty()) {
+    return Failure(where, problem);
+  }
 
   auto clip = std::make_shared<Clip>();
   clip->name = name.empty() ? path.stem().string() : std::move(name);
@@ -140,15 +249,16 @@ ClipResult Decode(const std::filesystem::path& path, std::string name) {
 }
 
 // Ogg files are told by their first bytes, whatever their name says.
-bool IsOgg(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+bool IsOgg(const MediaFile& file) {
   char magic[4] = {};
-  return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "OggS";
+  size_t got = 0;
+  return file.ReadAt(0, magic, sizeof magic, got) && got == sizeof magic &&
+         std::string_view(magic, sizeof magic) == "OggS";
 }
 
-ClipResult OpenStreamed(const std::filesystem::path& path, std::string name) {
+ClipResult OpenStreamed(const std::filesystem::path& path, MediaFile file, std::string name) {
   std::string error;
-  auto stream = Stream::Open(path, error);
+  auto stream = Stream::Open(path, std::move(file), error);
   if (!stream) return ClipResult{nullptr, error};
   auto clip = std::make_shared<Clip>();
   if (name.empty()) name = stream->title().empty() ? path.stem().string() : stream->title();
@@ -161,10 +271,13 @@ ClipResult OpenStreamed(const std::filesystem::path& path, std::string name) {
 
 ClipResult LoadClip(const std::filesystem::path& path, std::string name) {
   try {
-    if (IsOgg(path)) return OpenStreamed(path, std::move(name));
+    std::string error;
+    MediaFile file = MediaFile::Open(path, error);
+    if (!file) return Failure(path.string(), error);
+    if (IsOgg(file)) return OpenStreamed(path, std::move(file), std::move(name));
     std::lock_guard lock(SdlAudioLock());
     (void)&sdlThreadState;  // made on this thread, so it ends with it
-    return Decode(path, std::move(name));
+    return Decode(path, file, std::move(name));
   } catch (const std::exception& e) {  // allocation failure on a huge file, path conversion
     return Failure(path.string(), e.what());
   }

@@ -1,5 +1,6 @@
 #include "platform/audio/stream.h"
 
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 extern "C" {
@@ -9,9 +10,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/audio/format.h"
@@ -20,6 +23,68 @@ namespace audio {
 namespace {
 
 constexpr int kBlockFrames = 1024;  // file frames decoded at a time
+// A title is cut where a label's text is (its longest, 4,096 bytes): longer, laying it out
+// would slow every frame that shows it.
+constexpr size_t kMaxTitleBytes = 4096;
+// Silence that makes up a track's last frames when its decoder ends that little short (the
+// converter's rounding, a last block trimmed): more means its claimed end is wrong.
+constexpr size_t kMaxShortfall = 4096;
+
+// Takes the file: the decoder closes it. 0 or the decoder's error code.
+int OpenVorbis(MediaFile file, OggVorbis_File& vorbis) {
+  std::FILE* stream = file.TakeStream();
+  if (!stream) return OV_EREAD;
+  const int rc = ov_open_callbacks(stream, &vorbis, nullptr, 0, OV_CALLBACKS_DEFAULT);
+  if (rc != 0) std::fclose(stream);  // left open on failure
+  return rc;
+}
+
+// The frames the packets of one logical stream decode to, told by their block sizes without
+// decoding them (a packet gives a quarter of its own block and of the one before it).
+long long CountFrames(int fd, vorbis_info* info, int serial) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+  long long frames = 0;
+  long previous = 0;
+  off_t at = 0;
+  for (;;) {
+    constexpr long kPiece = 1 << 16;
+    char* buffer = ogg_sync_buffer(&sync, kPiece);
+    const ssize_t n = ::pread(fd, buffer, kPiece, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += n;
+    ogg_sync_wrote(&sync, n);
+    ogg_page page;
+    for (int got; (got = ogg_sync_pageout(&sync, &page)) != 0;) {
+      if (got < 0 || ogg_page_serialno(&page) != serial) continue;  // skipped: damaged bytes
+      ogg_stream_pagein(&stream, &page);
+      ogg_packet packet;
+      for (int got; (got = ogg_stream_packetout(&stream, &packet)) != 0;) {
+        if (got < 0) {  // a hole: the next packet overlaps nothing
+          previous = 0;
+          continue;
+        }
+        const long size = vorbis_packet_blocksize(info, &packet);
+        if (size <= 0) continue;  // a header
+        if (previous > 0) frames += previous / 4 + size / 4;
+        previous = size;
+      }
+    }
+  }
+  ogg_stream_clear(&stream);
+  ogg_sync_clear(&sync);
+  return frames;
+}
+
+std::string CutTitle(std::string_view title) {
+  if (title.size() <= kMaxTitleBytes) return std::string(title);
+  size_t end = kMaxTitleBytes;
+  while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xc0) == 0x80) --end;
+  return std::string(title.substr(0, end));
+}
 
 std::string VorbisReason(int code) {
   switch (code) {
@@ -77,16 +142,21 @@ struct StreamReader::Decoder {
 };
 
 std::shared_ptr<const Stream> Stream::Open(const std::filesystem::path& path, std::string& error) {
-  const std::string where = path.string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = where + (std::filesystem::exists(path, ec) ? ": not a regular file" : ": no such file");
+  MediaFile file = MediaFile::Open(path, error);
+  if (!file) {
+    error = path.string() + ": " + error;
     return nullptr;
   }
+  return Open(path, std::move(file), error);
+}
+
+std::shared_ptr<const Stream> Stream::Open(const std::filesystem::path& path, MediaFile media,
+                                           std::string& error) {
+  const std::string where = path.string();
   OggVorbis_File file{};
-  if (int rc = ov_fopen(where.c_str(), &file); rc != 0) {
+  if (int rc = OpenVorbis(std::move(media), file); rc != 0) {
     error = where + ": " + VorbisReason(rc);
-    return nullptr;  // ov_fopen clears what it opened on failure
+    return nullptr;
   }
   auto fail = [&](const std::string& reason) {
     ov_clear(&file);
@@ -101,7 +171,17 @@ std::shared_ptr<const Stream> Stream::Open(const std::filesystem::path& path, st
   if (info->rate < 1000 || info->rate > 384000) {
     return fail("sample rate " + std::to_string(info->rate) + " out of 1000..384000");
   }
-  const ogg_int64_t total = ov_pcm_total(&file, -1);
+  ogg_int64_t total = ov_pcm_total(&file, -1);
+  if (ov_streams(&file) == 1) {
+    // The length is the last page's position, which nothing checks: a file that claims far
+    // more (or less) than its packets hold would show an absurd length and never end (or end
+    // at once). Ending on its last page trims at most half a long block.
+    const long long counted =
+        CountFrames(fileno(static_cast<std::FILE*>(file.datasource)),
+                    const_cast<vorbis_info*>(info), ov_serialnumber(&file, -1));
+    const long long trim = vorbis_info_blocksize(const_cast<vorbis_info*>(info), 1) / 2;
+    if (counted > 0 && (total > counted || total < counted - trim)) total = counted;
+  }
   if (total <= 0) return fail("holds no audio");
   // The first block must decode: a file whose headers are fine but whose audio is not fails
   // here, at load, rather than in the middle of a child's song.
@@ -117,7 +197,9 @@ std::shared_ptr<const Stream> Stream::Open(const std::filesystem::path& path, st
   stream->channels_ = info->channels;
   stream->fileFrames_ = total;
   if (vorbis_comment* tags = ov_comment(&file, -1)) {
-    if (const char* title = vorbis_comment_query(tags, "TITLE", 0)) stream->title_ = title;
+    if (const char* title = vorbis_comment_query(tags, "TITLE", 0)) {
+      stream->title_ = CutTitle(title);
+    }
   }
   stream->frames_ = static_cast<size_t>(
       std::llround(static_cast<double>(total) * kSampleRate / static_cast<double>(info->rate)));
@@ -130,7 +212,14 @@ StreamReader::StreamReader(std::shared_ptr<const Stream> stream)
   decoder_->rate = stream_->rate_;
   decoder_->channels = stream_->channels_;
   const std::string where = stream_->path_.string();
-  if (int rc = ov_fopen(where.c_str(), &decoder_->file); rc != 0) {
+  std::string why;
+  MediaFile file = MediaFile::Open(stream_->path_, why);
+  if (!file) {
+    failed_ = ended_ = true;
+    error_ = where + ": " + why;
+    return;
+  }
+  if (int rc = OpenVorbis(std::move(file), decoder_->file); rc != 0) {
     failed_ = ended_ = true;
     error_ = where + ": " + VorbisReason(rc);
     return;
@@ -197,7 +286,9 @@ size_t StreamReader::Read(float* out, size_t frames) {
     pendingAt_ += 2 * n;
     position_ += n;
   }
-  // A healthy file that the converter rounds a few frames short still lasts its full length.
+  // A healthy file that the converter rounds a few frames short still lasts its full length;
+  // one whose decoder ends well before it ends there.
+  if (!failed_ && ended_ && limit_ - position_ > kMaxShortfall) limit_ = position_;
   if (!failed_ && position_ < limit_ && position_ - start < frames) {
     const size_t n = std::min(frames - (position_ - start), limit_ - position_);
     std::fill_n(out + 2 * (position_ - start), 2 * n, 0.0f);

@@ -12,13 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/media_file.h"
+
 namespace audio {
 
 class Stream {
  public:
   // Reads the file's headers and checks that its first audio decodes. Null and "PATH: reason"
-  // in `error` for a missing, unreadable or undecodable file.
+  // in `error` for a missing, unreadable or undecodable file. Its length is what its packets
+  // decode to where the last page's position claims otherwise; its title is cut to 4,096 bytes.
   static std::shared_ptr<const Stream> Open(const std::filesystem::path& path, std::string& error);
+  // The same on `file`, already opened from `path`.
+  static std::shared_ptr<const Stream> Open(const std::filesystem::path& path, MediaFile file,
+                                            std::string& error);
 
   const std::filesystem::path& path() const { return path_; }
   // The file's own title tag, or "".

@@ -10,7 +10,9 @@ namespace codecs {
 
 namespace {
 
-static_assert(std::is_same_v<decltype(SdlImage::load), decltype(&IMG_Load)>);
+static_assert(std::is_same_v<decltype(SdlImage::loadJpg), decltype(&IMG_LoadJPG_RW)>);
+static_assert(std::is_same_v<decltype(SdlImage::loadTga), decltype(&IMG_LoadTGA_RW)>);
+static_assert(std::is_same_v<decltype(SdlImage::loadSizedSvg), decltype(&IMG_LoadSizedSVG_RW)>);
 
 // The major version the header was built against; SDL 2's libraries keep "-MAJOR.0" in their
 // names for every release of it.
@@ -21,7 +23,9 @@ LibraryLoad<SdlImage> LoadLibrary() {
   decltype(&IMG_Init) init = nullptr;
   SharedLibrary(kSoname, loaded.error)
       .Find("IMG_Init", init)
-      .Find("IMG_Load", loaded.functions.load);
+      .Find("IMG_LoadJPG_RW", loaded.functions.loadJpg)
+      .Find("IMG_LoadTGA_RW", loaded.functions.loadTga)
+      .Find("IMG_LoadSizedSVG_RW", loaded.functions.loadSizedSvg);
   // IMG_Init's lazy set-up is not guarded: it runs here, inside the once, before any decode.
   if (loaded.error.empty() && init) init(IMG_INIT_PNG | IMG_INIT_JPG);
   return loaded;

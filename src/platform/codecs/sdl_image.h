@@ -6,6 +6,7 @@
 #include <string>
 
 struct SDL_Surface;
+struct SDL_RWops;
 
 namespace codecs {
 
@@ -15,7 +16,11 @@ class SdlImage {
   // the library cannot be loaded, with the reason in `error`.
   static const SdlImage* Load(std::string* error = nullptr);
 
-  SDL_Surface* (*load)(const char* file) = nullptr;
+  // Each decodes one format only, from the stream's current place, so the format whose header
+  // was checked is the one decoded. The SVG one draws at most width x height, keeping its shape.
+  SDL_Surface* (*loadJpg)(SDL_RWops* src) = nullptr;
+  SDL_Surface* (*loadTga)(SDL_RWops* src) = nullptr;
+  SDL_Surface* (*loadSizedSvg)(SDL_RWops* src, int width, int height) = nullptr;
 };
 
 }  // namespace codecs

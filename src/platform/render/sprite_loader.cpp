@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/codecs/sdl_image.h"
+#include "platform/render/picture_size.h"
 #include "platform/render/sprite_shrinker.h"
 
 namespace render {
@@ -132,9 +133,20 @@ Decoded DecodePng(const std::string& file, const WantedSize* want) {
   return out;
 }
 
-// Other formats through SDL_image, which has no header-only read: opening decodes once.
+// Other formats through SDL_image, which has no header-only read: their size is read from
+// their header here and checked before SDL_image allocates it; opening then decodes once.
 Decoded DecodeOther(const std::string& file, const WantedSize* want) {
   Decoded out;
+  const PictureSize header = ReadPictureSize(file);
+  if (header.format == PictureFormat::Png && header.error.empty()) return DecodePng(file, want);
+  if (!header.error.empty()) {
+    out.error = "cannot load sprite " + file + ": " + header.error;
+    return out;
+  }
+  if (auto problem = SizeProblem(file, header.width, header.height); !problem.empty()) {
+    out.error = problem;
+    return out;
+  }
   std::string why;
   const codecs::SdlImage* image = codecs::SdlImage::Load(&why);
   if (!image) {
@@ -147,7 +159,16 @@ Decoded DecodeOther(const std::string& file, const WantedSize* want) {
   // The app's own sprites are PNGs and never wait for it.
   static std::mutex sdlSurfaces;
   std::unique_lock lock(sdlSurfaces);
-  Surface loaded(image->load(file.c_str()));
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  if (!in) {
+    out.error = "cannot load sprite " + file + ": " + SDL_GetError();
+    return out;
+  }
+  Surface loaded(header.format == PictureFormat::Jpeg ? image->loadJpg(in)
+                 : header.format == PictureFormat::Tga
+                     ? image->loadTga(in)
+                     : image->loadSizedSvg(in, header.width, header.height));
+  SDL_RWclose(in);
   if (!loaded) {
     out.error = "cannot load sprite " + file + ": " + SDL_GetError();
     return out;

@@ -1,5 +1,5 @@
-// Decodes PNG and JPEG files into RGBA8 sprites, whole or at a smaller size, or opens them to be
-// decoded when drawn. Touches no renderer, only surfaces, so any thread may call it.
+// Decodes PNG, JPEG, TGA and SVG files into RGBA8 sprites, whole or at a smaller size, or opens
+// them to be decoded when drawn. Touches no renderer, only surfaces, so any thread may call it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct SpriteLoad {
   explicit operator bool() const { return sprite != nullptr; }
 };
 
-// The largest sprite side: a bigger picture is refused before it is decoded (PNG) or drawn.
+// The largest sprite side: a bigger picture is refused from its header, before it is decoded.
 inline constexpr uint32_t kMaxSpriteSide = 4096;
 
 // The whole picture, its pixels kept: for sprites whose pixels are read back.

@@ -8,15 +8,19 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/format.h"
 #include "platform/audio/live_stream.h"
+#include "platform/audio/media_file.h"
 #include "platform/audio/mixer.h"
 #include "platform/codecs/ffmpeg_libraries.h"
 
@@ -28,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 // FFmpeg may read these and nothing else: no pipes, descriptors or concatenations of files.
 constexpr const char* kProtocols = "file,http,https,tcp,tls,crypto,hls,data";
+// What a stream from the network may open, for itself and for everything it names (an HLS
+// playlist's segments and keys, a redirect): never a file of this machine.
+constexpr const char* kNetworkProtocols = "http,https,tcp,tls,crypto";
 constexpr size_t kMaxPackets = 240;
 constexpr double kSoundSeconds = 1.0;
 constexpr double kEarly = 0.005;  // a picture this close to its time is shown now
@@ -53,6 +60,53 @@ std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+bool IsNetwork(const std::string& url) {
+  return url.starts_with("http://") || url.starts_with("https://");
+}
+
+// What went wrong, in words a parent reading the log understands; FFmpeg's own text only
+// where nothing plainer fits.
+std::string Plainly(int code, double timeoutSeconds) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
+  switch (code) {
+    case AVERROR_EXIT:  // the time limit's interrupt
+    case AVERROR(ETIMEDOUT):
+      return std::string("the server sent nothing for ") + seconds + " s";
+    case AVERROR_HTTP_NOT_FOUND:
+      return "the server has no video at this address (404)";
+    case AVERROR_HTTP_BAD_REQUEST:
+    case AVERROR_HTTP_UNAUTHORIZED:
+    case AVERROR_HTTP_FORBIDDEN:
+    case AVERROR_HTTP_OTHER_4XX:
+      return "the server refused to send the video";
+    case AVERROR_HTTP_SERVER_ERROR:
+      return "the server had a fault of its own (5xx)";
+    case AVERROR(ECONNREFUSED):
+      return "nothing answers at this address";
+    case AVERROR(ENETUNREACH):
+    case AVERROR(EHOSTUNREACH):
+      return "the network does not reach the server";
+    case AVERROR(ECONNRESET):
+    case AVERROR(EPIPE):
+      return "the connection broke off";
+    case AVERROR(ENOENT):
+      return "no such file";
+    case AVERROR(EACCES):
+      return "the file may not be read";
+    case AVERROR_INVALIDDATA:
+      return "it is not a video this player can play";
+    case AVERROR_PROTOCOL_NOT_FOUND:
+      return "it is not an address this player can open";
+    default: {
+      std::string text = AvError(code);
+      if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      return text;
+    }
+  }
 }
 
 struct Picture {
@@ -259,20 +313,21 @@ class Reader {
     }
     raw->interrupt_callback = {&Core::Interrupt, core_.get()};
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
+    // Set on the input, so FFmpeg holds every open the stream makes for itself to it.
+    av_dict_set(&options, "protocol_whitelist", IsNetwork(url) ? kNetworkProtocols : kProtocols, 0);
     av_dict_set_int(&options, "rw_timeout",
                     static_cast<int64_t>(settings_.networkTimeoutSeconds * 1e6), 0);
     core_->Arm();
     int r = ff.avformat_open_input(&raw, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (r < 0) {
-      why = core_->abort ? "stopped" : AvError(r);
+      why = core_->abort ? "stopped" : Plainly(r, core_->timeout);
       return nullptr;
     }
     Format format(raw);
     core_->Arm();
     if ((r = ff.avformat_find_stream_info(format.get(), nullptr)) < 0) {
-      why = AvError(r);
+      why = core_->abort ? "stopped" : Plainly(r, core_->timeout);
       return nullptr;
     }
     return format;
@@ -280,8 +335,17 @@ class Reader {
 
   Format Open(std::string& why) {
     std::string located = Locate();
+    const bool file = located.starts_with("file:") ||
+                      (located.find("://") == std::string::npos && !located.starts_with("data:"));
+    if (file) {
+      // Checked without blocking first: FFmpeg's own open of a pipe would wait for a writer.
+      std::string_view path(located);
+      if (path.starts_with("file:")) path.remove_prefix(5);
+      if (audio::MediaFile::Open(std::string(path), why)) why.clear();
+      if (!why.empty()) return nullptr;
+    }
     Format format = OpenUrl(located, why);
-    bool page = url_.starts_with("http://") || url_.starts_with("https://");
+    bool page = IsNetwork(url_);
     if (format || !page || !settings_.useResolver || core_->abort) return format;
     // A page of a video site, not a media file: ask the resolver for the media URL.
     std::string error;

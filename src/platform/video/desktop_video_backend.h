@@ -4,8 +4,10 @@
 // RGBA into a queue of a few frames; the main thread shows the picture the sound has reached.
 //
 // Network reads have a time limit and an interrupt: closing a session never waits for a
-// server, its threads finish on their own and free what they hold. A URL that cannot be
-// opened or decoded raises `failed` once and never `started`.
+// server, its threads finish on their own and free what they hold. A stream from the network
+// opens only network addresses, whatever its playlists name; a local path must be a regular
+// file. A URL that cannot be opened or decoded raises `failed` once, in plain words, and never
+// `started`.
 #pragma once
 
 #include <filesystem>

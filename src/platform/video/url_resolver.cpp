@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace video {
 
@@ -62,8 +64,14 @@ std::optional<std::string> UrlResolver::Resolve(const std::string& url, Quality 
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // A group of its own, so that what it starts in turn goes with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (spawned != 0) {
@@ -76,12 +84,22 @@ std::optional<std::string> UrlResolver::Resolve(const std::string& url, Quality 
   auto deadline = std::chrono::steady_clock::now() +
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double>(timeLimitSeconds));
-  bool done = false, timedOut = false;
-  while (!done) {
+  bool done = false, timedOut = false, exited = false;
+  // The answer is in once the output has closed and the program has ended; a program that
+  // closes its output and goes on is waited for no longer than the time limit either.
+  while (!done || !exited) {
     if (abort) break;
     if (std::chrono::steady_clock::now() >= deadline) {
       timedOut = true;
       break;
+    }
+    if (done) {
+      siginfo_t info{};
+      // Looked at, not reaped: while it is unreaped its group's number cannot be reused.
+      exited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid;
+      if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+      continue;
     }
     pollfd p{out[0], POLLIN, 0};
     int ready = poll(&p, 1, kPollMs);
@@ -97,7 +115,8 @@ std::optional<std::string> UrlResolver::Resolve(const std::string& url, Quality 
     if (output.size() > kMaxOutput) break;
   }
   close(out[0]);
-  if (!done) kill(pid, SIGKILL);
+  // Whatever it left behind goes too; after SIGKILL the wait is short.
+  kill(-pid, SIGKILL);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

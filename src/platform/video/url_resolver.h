@@ -25,8 +25,9 @@ class UrlResolver {
   // lines, picture and sound in one file).
   static std::vector<std::string> Arguments(const std::string& url, Quality quality);
 
-  // Blocks until the program answers, the time limit passes or `abort` turns true (checked
-  // every few tens of milliseconds). Nothing and a one-line `error` on any failure.
+  // Blocks until the program answers and ends, the time limit passes or `abort` turns true
+  // (checked every few tens of milliseconds); a program still running then is killed with all
+  // it started, and reaped. Nothing and a one-line `error` on any failure.
   std::optional<std::string> Resolve(const std::string& url, Quality quality,
                                      const std::atomic<bool>& abort, std::string& error) const;
 

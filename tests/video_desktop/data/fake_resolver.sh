@@ -9,4 +9,6 @@ case "$FAKE_RESOLVER_MODE" in
   nothing) ;;
   slow) sleep 5; printf '%s\n' "$FAKE_RESOLVER_URL" ;;
   fail) exit 1 ;;
+  # Closes its output and goes on, with a child of its own whose number it leaves behind.
+  hang) exec >&-; sleep 5 & echo $! > "$FAKE_RESOLVER_ARGS.child"; wait ;;
 esac
