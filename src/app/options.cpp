@@ -7,14 +7,17 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/service_kinds.h"
 #include "platform/engine/printable.h"
 
 namespace app {
 
 const std::set<std::string>& SimulatedKinds() {
-  static const std::set<std::string> kinds = {"net",     "audio", "permission", "battery",
-                                              "clock",   "ads",   "camera",     "mic",
-                                              "gallery", "url",   "video"};
+  static const std::set<std::string> kinds = [] {
+    std::set<std::string> names;
+    for (const ServiceKind& kind : ServiceKinds()) names.emplace(kind.name);
+    return names;
+  }();
   return kinds;
 }
 
