@@ -43,7 +43,7 @@ class PhoneWorld {
         registry_, std::filesystem::path(TINYPHONE_SOURCE_DIR) / "assets", app::App::SceneFiles());
     world_.SetSceneSource(source_.get());
     audio_ = std::make_unique<audio::AudioSystem>(world_);
-    world_.LoadScene(1);
+    world_.StartScene(1);
   }
   ~PhoneWorld() {
     world_.RemoveTicker(&clock_);

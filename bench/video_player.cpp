@@ -58,7 +58,7 @@ class VideoPhone {
     settings.assets = kAssets;
     backend_ = std::make_unique<video::DesktopVideoBackend>(&audio_->mixer(), settings);
     world_.services().Provide<video::VideoBackend>(backend_.get());
-    world_.LoadScene(1);
+    world_.StartScene(1);
     world_.Frame();
   }
   ~VideoPhone() {

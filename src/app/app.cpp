@@ -125,7 +125,7 @@ int App::Start() {
   scenes_ = std::make_unique<scenes::SceneFileSource>(*registry_, options_.assets, SceneFiles());
   world_->SetSceneSource(scenes_.get());
   try {
-    world_->LoadScene(0);
+    world_->StartScene(0);
   } catch (const std::exception& e) {
     std::cerr << "tinyphone: " << e.what() << "\n";
     return 2;

@@ -70,6 +70,8 @@ int App::RunDesktop() {
   std::vector<InputEvent> inputs;
   ui::PointerInput pointer(*world_);
   world_->SetInputPhase([&] {
+    // The one way into the world from outside: a scene load a control asks for waits for it.
+    engine::CallIn scope(*world_);
     for (const InputEvent& e : inputs) {
       switch (e.kind) {
         case InputEvent::Down:

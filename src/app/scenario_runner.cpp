@@ -77,10 +77,24 @@ int ScenarioRunner::Run(const Scenario& scenario) {
 }
 
 StepResult ScenarioRunner::RunCommand(const Command& c, bool screenshotFollows) {
-  const auto& a = c.args;
   if (c.name == "wait" || c.name == "frames") return RunFrames(c.count, screenshotFollows);
   if (c.name == "screenshot") return Screenshot(c);
   if (c.name != "expect") pictureCurrent_ = false;
+  StepResult result;
+  {
+    // A call from outside the world, as the window's input phase is: a scene load its
+    // listeners ask for is built once they have all run, before the next command.
+    engine::CallIn scope(*host_.world);
+    result = Dispatch(c);
+  }
+  if (auto& failure = host_.world->failure(); failure && result.kind == StepResult::Ok) {
+    return StepResult::Break(*failure);
+  }
+  return result;
+}
+
+StepResult ScenarioRunner::Dispatch(const Command& c) {
+  const auto& a = c.args;
   if (c.name == "timescale") {
     host_.world->SetTimeScale(c.numbers[0]);
     return StepResult::Pass();

@@ -52,6 +52,8 @@ class ScenarioRunner {
   StepResult RunCommand(const Command& command, bool screenshotFollows = false);
 
  private:
+  // Every command but time and screenshots, inside the world's CallIn.
+  StepResult Dispatch(const Command& command);
   // `drawLast`: the last frame's picture is kept for a screenshot.
   StepResult RunFrames(int64_t frames, bool drawLast);
   StepResult Expect(const Command& command);

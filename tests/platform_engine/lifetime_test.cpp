@@ -1,5 +1,5 @@
 // Object lifetime at the edges: handles after Destroy, destroy hooks that destroy or add more,
-// scene changes asked for inside a frame, and scene builds that throw.
+// scene changes asked for inside a frame or a call from outside, and scene builds that throw.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/listener_list.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -131,7 +132,7 @@ TEST(Lifetime, ASceneLoadFromInsideAFrameWaitsForTheEndOfTheFrame) {
     World world;
     OneRootPerScene source;
     world.SetSceneSource(&source);
-    world.LoadScene(0);
+    world.StartScene(0);
     auto& changer = world.Find("/Scene0")->AddComponent<Changer>();
     changer.fromRoutine = fromRoutine;
     Handle<Changer> handle(&changer);
@@ -144,6 +145,109 @@ TEST(Lifetime, ASceneLoadFromInsideAFrameWaitsForTheEndOfTheFrame) {
   }
 }
 
+// The headless runner's commands and the window's input phase call in between frames or in
+// the input phase: a listener that asks for a scene keeps running on a live component.
+TEST(Lifetime, ASceneLoadAskedInACallFromOutsideWaitsForTheCallToUnwind) {
+  struct Key : Component {
+    ListenerList onClick;
+    bool aliveAfterAsking = false;
+    bool WantsFrame() const override { return false; }
+  };
+  World world;
+  OneRootPerScene source;
+  world.SetSceneSource(&source);
+  world.StartScene(0);
+  auto& key = world.Find("/Scene0")->AddComponent<Key>();
+  Handle<Key> handle(&key);
+  key.onClick.AddListener(key, [&world, &key] {
+    world.LoadScene(1);
+    key.aliveAfterAsking = key.IsAlive() && world.Find("/Scene0") != nullptr;
+  });
+  {
+    CallIn outer(world);
+    {
+      CallIn inner(world);
+      key.onClick.Invoke();
+    }
+    EXPECT_TRUE(handle) << "an inner call unwinding is not the end of the outer one";
+    EXPECT_TRUE(key.aliveAfterAsking);
+  }
+  EXPECT_FALSE(handle);
+  EXPECT_NE(world.Find("/Scene1"), nullptr);
+  EXPECT_EQ(world.activeScene(), 1);
+  EXPECT_EQ(world.time().frameCount, 0u) << "no frame passes";
+}
+
+// A listener's receiver outlives a cleanup that runs while the listener does (a frame run
+// from inside it), and goes at the next one.
+TEST(Lifetime, AnObjectStaysUntilTheListenerItReceivesHasReturned) {
+  struct Key : Component {
+    ListenerList onClick;
+    int clicks = 0;
+  };
+  World world;
+  auto& key = world.CreateRoot("key").AddComponent<Key>();
+  key.onClick.AddListener(key, [&world, &key] {
+    key.gameObject().Destroy();
+    world.Frame();
+    ++key.clicks;  // its memory is still there: the address sanitizer watches this
+    EXPECT_EQ(world.roots().size(), 1u);
+  });
+  key.onClick.Invoke();
+  world.Frame();
+  EXPECT_TRUE(world.roots().empty());
+}
+
+// Whichever way a scene change fails, the old scene is gone: no scene reads as active and no
+// half of the new one stays.
+TEST(Lifetime, AFailedSceneChangeLeavesNoSceneActive) {
+  struct Asker : Component {
+    bool asked = false;
+    void OnFrame() override {
+      if (!asked) world().LoadScene(1);
+      asked = true;
+    }
+  };
+  enum class Way { Direct, InAFrame, InACall };
+  const std::vector<std::pair<const char*, Way>> ways = {
+      {"started directly", Way::Direct},
+      {"asked for inside a frame", Way::InAFrame},
+      {"asked for in a call from outside", Way::InACall}};
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    World world;
+    OneRootPerScene source;
+    world.SetSceneSource(&source);
+    world.StartScene(0);
+    source.build = [](World& w, int index) {
+      w.CreateRoot("half of " + std::to_string(index));
+      if (index == 1) throw std::runtime_error("scene 1: bad reference");
+    };
+    switch (way) {
+      case Way::Direct:
+        EXPECT_THROW(world.StartScene(1), std::runtime_error);
+        break;
+      case Way::InAFrame:
+        world.Find("/Scene0")->AddComponent<Asker>();
+        world.Frame();
+        break;
+      case Way::InACall: {
+        CallIn call(world);
+        world.LoadScene(1);
+        break;
+      }
+    }
+    if (way != Way::Direct) {
+      ASSERT_TRUE(world.failure());
+      EXPECT_EQ(*world.failure(), "scene 1: bad reference");
+    }
+    EXPECT_EQ(world.activeScene(), -1);
+    EXPECT_EQ(world.Find("/Scene0"), nullptr);
+    EXPECT_EQ(world.Find("/Scene1"), nullptr);
+    EXPECT_EQ(world.Find("/half of 1"), nullptr);
+  }
+}
+
 TEST(Lifetime, ABuildThatThrowsLeavesTheWorldUsable) {
   World world;
   Log log;
@@ -152,6 +256,7 @@ TEST(Lifetime, ABuildThatThrowsLeavesTheWorldUsable) {
     throw std::runtime_error("bad field");
   }),
                std::runtime_error);
+  EXPECT_EQ(world.Find("/half built"), nullptr) << "no half-built root stays";
   auto& later = world.CreateRoot("later");
   struct Created : Component {
     bool created = false;
@@ -159,15 +264,31 @@ TEST(Lifetime, ABuildThatThrowsLeavesTheWorldUsable) {
   };
   EXPECT_TRUE(later.AddComponent<Created>().created) << "the world is not stuck building";
 
+  // An outer build that goes on after an inner one failed hooks only its own components.
+  Created* outer = nullptr;
+  Created* inner = nullptr;
+  world.Build([&] {
+    outer = &world.CreateRoot("outer").AddComponent<Created>();
+    try {
+      world.Build([&] {
+        inner = &later.AddChild("inner").AddComponent<Created>();
+        throw std::runtime_error("bad field");
+      });
+    } catch (const std::runtime_error&) {
+    }
+  });
+  EXPECT_TRUE(outer->created);
+  EXPECT_FALSE(inner->created) << "the failed inner build's component got a hook";
+
   OneRootPerScene source;
   world.SetSceneSource(&source);
-  world.LoadScene(0);
+  world.StartScene(0);
   source.build = [](World&, int index) {
     if (index == 1) throw std::runtime_error("scene 1: bad reference");
   };
-  EXPECT_THROW(world.LoadScene(1), std::runtime_error);
+  EXPECT_THROW(world.StartScene(1), std::runtime_error);
   EXPECT_EQ(world.Find("/Scene1"), nullptr) << "the half-built scene is gone";
-  world.LoadScene(2);
+  world.StartScene(2);
   EXPECT_NE(world.Find("/Scene2"), nullptr);
   world.Frame();
 }

@@ -1,5 +1,6 @@
 // Listener lists: a callback is kept, not copied per raise, and the set a raise calls is the one
-// the list held when it began, whatever its listeners add, remove or raise meanwhile.
+// the list held when it began, whatever its listeners add, remove or raise meanwhile, less the
+// listeners whose receiver has died since.
 #include "platform/engine/listener_list.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,81 @@ TEST(ListenerList, AListenerThatRemovesItselfOrDestroysTheListFinishesSafely) {
   list->Invoke();
   EXPECT_EQ(log, (Log{"kept", "kept after the list went", "third"}));
   EXPECT_EQ(state.use_count(), 1) << "the removed callbacks are freed once the raise is over";
+}
+
+// A receiver that leaves its list when it goes, as a screen or a service does in its destructor.
+struct Receiver : Living {
+  ListenerList& list;
+  Log& log;
+  std::string tag;
+  int id = 0;
+  Receiver(ListenerList& l, Log& g, std::string t) : list(l), log(g), tag(std::move(t)) {
+    id = list.AddListener(*this, [this] { log.push_back(tag); });
+  }
+  ~Receiver() override { list.RemoveListener(id); }
+};
+
+TEST(ListenerList, AListenerWhoseReceiverDiedSinceTheRaiseBeganIsSkipped) {
+  // Each case is what the first listener does to the receiver of the second.
+  struct Case {
+    const char* name;
+    bool destroy;
+    Log firstRaise;
+  };
+  const std::vector<Case> cases = {
+      {"leaves it alive", false, {"first", "receiver", "plain"}},
+      {"destroys it", true, {"first", "plain"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListenerList list;
+    Log log;
+    std::unique_ptr<Receiver> receiver;
+    list.AddListener([&] {
+      log.push_back("first");
+      if (c.destroy) receiver.reset();
+    });
+    receiver = std::make_unique<Receiver>(list, log, "receiver");
+    list.AddListener([&log] { log.push_back("plain"); });  // no receiver: always called
+    list.Invoke();
+    EXPECT_EQ(log, c.firstRaise);
+  }
+}
+
+TEST(ListenerList, AReceiverIsPinnedWhileItsListenerRuns) {
+  ListenerList list;
+  Log log;
+  Receiver receiver(list, log, "receiver");
+  EXPECT_FALSE(receiver.IsPinned());
+  list.AddListener(receiver, [&] { log.push_back(receiver.IsPinned() ? "pinned" : "loose"); });
+  list.Invoke();
+  EXPECT_EQ(log, (Log{"receiver", "pinned"}));
+  EXPECT_FALSE(receiver.IsPinned()) << "the pin goes with the raise";
+}
+
+struct Screen : Living {
+  Log log;
+  void OnTalk(int n) { log.push_back("talk " + std::to_string(n)); }
+  void OnQuiet(int n) { log.push_back("quiet " + std::to_string(n)); }
+};
+
+TEST(ListenerList, SubscriptionsLeaveByTargetAndHandlerNewestFirst) {
+  Event<int> event;
+  Screen a;
+  auto b = std::make_unique<Screen>();
+  event.Subscribe(a, &Screen::OnTalk);
+  event.Subscribe(*b, &Screen::OnTalk);
+  event.Subscribe(a, &Screen::OnQuiet);
+  event.Subscribe(a, &Screen::OnTalk);  // twice: called twice
+  event.Invoke(1);
+  EXPECT_EQ(a.log, (Log{"talk 1", "quiet 1", "talk 1"}));
+  event.Unsubscribe(a, &Screen::OnTalk);
+  event.Unsubscribe(*b, &Screen::OnQuiet);  // never subscribed: nothing
+  b.reset();                                // a dead target is skipped, not called
+  a.log.clear();
+  event.Invoke(2);
+  EXPECT_EQ(a.log, (Log{"talk 2", "quiet 2"}));
+  EXPECT_EQ(event.Count(), 3u);
 }
 
 }  // namespace

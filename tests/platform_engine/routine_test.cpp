@@ -19,11 +19,20 @@ using Log = std::vector<std::string>;
 Routine WaitOnce(Log* log, WaitKind kind, double seconds, World* world) {
   log->push_back("begin");
   switch (kind) {
-    case WaitKind::NextFrame: co_await NextFrame{}; break;
-    case WaitKind::EndOfFrame: co_await EndOfFrame{}; break;
-    case WaitKind::Scaled: co_await Seconds{seconds}; break;
-    case WaitKind::Real: co_await RealSeconds{seconds}; break;
-    default: break;
+    case WaitKind::NextFrame:
+      co_await NextFrame{};
+      break;
+    case WaitKind::EndOfFrame:
+      co_await EndOfFrame{};
+      break;
+    case WaitKind::Scaled:
+      co_await Seconds{seconds};
+      break;
+    case WaitKind::Real:
+      co_await RealSeconds{seconds};
+      break;
+    default:
+      break;
   }
   log->push_back("end@" + std::to_string(world->time().frameCount));
 }
@@ -174,6 +183,26 @@ Routine Outer(Log* log) {
   log->push_back("outer done");
 }
 
+// A wait condition is part of its routine: one that ends the routine (destroying its own
+// object) leaves nothing to resume.
+TEST(Routines, AConditionThatDestroysItsOwnObjectEndsTheRoutine) {
+  World world;
+  auto& host = world.CreateRoot("host").AddComponent<Host>();
+  Log log;
+  auto wait = [](Log* log, Host* h) -> Routine {
+    co_await Until([h] {
+      h->gameObject().Destroy();
+      return true;
+    });
+    log->push_back("resumed");
+  };
+  host.StartRoutine(wait(&log, &host));
+  world.Frame();
+  world.Frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(world.RoutineCount(), 0u);
+}
+
 TEST(Routines, AwaitingARoutineRunsItFirst) {
   World world;
   auto& host = world.CreateRoot("h").AddComponent<Host>();
@@ -184,7 +213,9 @@ TEST(Routines, AwaitingARoutineRunsItFirst) {
   EXPECT_EQ(log, (Log{"inner", "inner done", "outer done"}));
 }
 
-Routine AskFor(AwaitableRequest<int> request, int* answer) { *answer = co_await request; }
+Routine AskFor(AwaitableRequest<int> request, int* answer) {
+  *answer = co_await request;
+}
 
 TEST(Routines, AnAwaitableRequestResumesOnTheFrameAfterItsAnswer) {
   World world;

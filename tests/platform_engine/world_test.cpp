@@ -1,4 +1,6 @@
 // Object lifecycle, listener lists, handles, scene changes and the main-thread queue.
+#include "platform/engine/world.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/engine/listener_list.h"
-#include "platform/engine/world.h"
 
 namespace engine {
 namespace {
@@ -144,7 +145,7 @@ TEST(Scenes, AsyncLoadClimbsTo09ThenReplacesAllButSurvivors) {
   World world;
   TwoScenes source;
   world.SetSceneSource(&source);
-  world.LoadScene(0);
+  world.StartScene(0);
   ASSERT_NE(world.Find("/Boot"), nullptr);
   auto load = world.LoadSceneAsync(1);
   std::vector<float> progress;
@@ -191,6 +192,30 @@ TEST(MainThreadQueue, WorkerPostsRunOnTheMainThread) {
   world.Frame();
   EXPECT_EQ(ran, 200);
   EXPECT_FALSE(offMain);
+}
+
+// The thread sanitizer watches this: a line from a worker reads the frame's time under the
+// trace's lock while the frame advances it.
+TEST(Trace, AWorkerWritesWhileFramesRunAndItsLinesCarryAFrameThatHasBegun) {
+  World world;
+  world.trace().KeepLines(true);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i) world.trace().Write("log", "worker");
+    done = true;
+  });
+  int frames = 0;
+  while (!done || frames < 5) {
+    world.Frame();
+    ++frames;
+  }
+  worker.join();
+  const auto lines = world.trace().Lines();
+  ASSERT_EQ(lines.size(), 200u);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_GE(lines[i].frame, lines[i - 1].frame);
+    EXPECT_LE(lines[i].frame, static_cast<uint64_t>(frames));
+  }
 }
 
 TEST(MainThreadQueue, AReservedPostArrivesAtItsFrameOnADeterministicClock) {

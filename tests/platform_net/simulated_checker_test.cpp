@@ -36,7 +36,7 @@ TEST(SimulatedChecker, EachScriptGivesItsResultAtAFixedFrame) {
       {NetScript::WalledGarden,
        {"started @0", "changed walled-garden @2", "finished walled-garden @2"}},
       {NetScript::Timeout, {"started @0", "changed no-dns @30", "timeout no-dns @30"}},
-      {NetScript::Pending, {"started @0"}},
+      {NetScript::Pending, {"started @0", "finished pending @2"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseNetScript(NetScriptName(c.script)), c.script) << "the scenario word";
@@ -84,37 +84,59 @@ TEST(SimulatedChecker, SameStatusAgainRaisesNoStatusChanged) {
                                 "started @90", "finished no-dns @92"}));
 }
 
-TEST(SimulatedChecker, HangingCheckNeverTimesOutUnderPendingAndEndsWhenTheScriptChanges) {
+// `pending` is a result that is not connected: each check ends with it and checking goes on.
+TEST(SimulatedChecker, PendingChecksEndAndCheckingGoesOn) {
   engine::World world;
   SimulatedConnectivityChecker checker(world, Quick());
   EventLog log(world, checker);
   checker.SetScript(NetScript::Pending);
   checker.StartContinuous();
-  Frames(world, 300);
-  EXPECT_TRUE(checker.Checking());
-  EXPECT_EQ(checker.Status(), NetStatus::Pending);
-  checker.SetScript(NetScript::WalledGarden);
-  world.Frame();
+  Frames(world, 64);
   EXPECT_EQ(log.events,
-            (Events{"started @0", "changed walled-garden @301", "finished walled-garden @301"}));
-  // Under `timeout` a hanging check times out once its limit has passed since it started.
-  checker.Stop();
-  checker.SetScript(NetScript::Pending);
-  checker.StartContinuous();  // at frame 301
-  Frames(world, 100);
-  checker.SetScript(NetScript::Timeout);
-  world.Frame();
-  EXPECT_EQ(log.events.back(), "timeout no-dns @402");
+            (Events{"started @0", "finished pending @2", "started @62", "finished pending @64"}));
+  EXPECT_EQ(checker.Status(), NetStatus::Pending);
 }
 
-TEST(SimulatedChecker, StopWhilePendingRaisesNothingMoreAndKeepsTheStatus) {
+TEST(SimulatedChecker, AHangingCheckEndsAtTheNextTickOfAResultOrAtItsTimeLimit) {
+  struct Case {
+    const char* name;
+    NetScript later;     // the script from frame 10 on
+    double limit;        // seconds
+    std::string ending;  // the check's last event
+  };
+  const Case cases[] = {
+      {"turned walled-garden", NetScript::WalledGarden, 0.5, "finished walled-garden @11"},
+      {"turned pending", NetScript::Pending, 0.5, "finished pending @11"},
+      {"left hanging", NetScript::Timeout, 0.5, "timeout no-dns @30"},
+      // A pending check still running at its limit times out, as on the desktop.
+      {"pending past a short limit", NetScript::Pending, 0.01, "timeout no-dns @1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World world;
+    SimulatedConnectivityChecker checker(
+        world,
+        {.intervalSeconds = 1.0, .connectedIntervalSeconds = 2.0, .timeoutSeconds = c.limit});
+    EventLog log(world, checker);
+    checker.SetScript(c.limit < 0.5 ? NetScript::Pending : NetScript::Timeout);
+    checker.StartContinuous();
+    Frames(world, 10);
+    checker.SetScript(c.later);
+    Frames(world, 20);
+    ASSERT_GE(log.events.size(), 2u);
+    EXPECT_EQ(log.events[0], "started @0");
+    EXPECT_EQ(log.events.back(), c.ending);
+  }
+}
+
+TEST(SimulatedChecker, StopWhileHangingRaisesNothingMoreAndKeepsTheStatus) {
   engine::World world;
   SimulatedConnectivityChecker checker(world, Quick());
   EventLog log(world, checker);
   checker.StartContinuous();
   Frames(world, 2);
-  checker.SetScript(NetScript::Pending);
-  Frames(world, 120);  // second check started at 122 and hangs
+  checker.SetScript(NetScript::Timeout);
+  Frames(world, 120);  // second check started at 122 and hangs until its limit (152)
   ASSERT_TRUE(checker.Checking());
   checker.Stop();
   checker.SetScript(NetScript::NoDns);

@@ -132,7 +132,7 @@ TEST_F(ScenesTest, BuildsTreeFieldsReferencesAndBindings) {
   engine::World world;
   scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
   world.SetSceneSource(&source);
-  world.LoadScene(1);
+  world.StartScene(1);
 
   auto* rootObject = world.Find("/Root");
   auto* kidObject = world.Find("/Root/Kid");
@@ -274,7 +274,7 @@ TEST_F(ScenesTest, FilesOfOneSceneShareOneTree) {
   engine::World world;
   scenes::SceneFileSource source(registry_, root_, {{1, {main, screen}}});
   world.SetSceneSource(&source);
-  world.LoadScene(1);
+  world.StartScene(1);
   auto* root = world.Find("/Root")->GetComponent<Probe>();
   auto* kid = world.Find("/Root/Screen/Kid")->GetComponent<Probe>();
   ASSERT_TRUE(root && kid);
@@ -359,7 +359,7 @@ TEST_F(ScenesTest, ReferencesAreCheckedWithoutMakingComponents) {
   engine::World world;
   scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
   world.SetSceneSource(&source);
-  world.LoadScene(1);
+  world.StartScene(1);
   EXPECT_EQ(Device::made, 1);
   auto* holder = world.Find("/H")->GetComponent<Holder>();
   auto* speaker = world.Find("/S")->GetComponent<Speaker>();

@@ -63,6 +63,7 @@ TEST(NetCheck, EachResultSetsTheFlagAndTheOverlay) {
   const Case cases[] = {{net::NetScript::Connected, true},
                         {net::NetScript::NoDns, false},
                         {net::NetScript::WalledGarden, false},
+                        {net::NetScript::Pending, false},
                         {net::NetScript::Timeout, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(net::NetScriptName(c.script)));

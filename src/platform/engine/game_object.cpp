@@ -108,6 +108,17 @@ void GameObject::RunDestroyHooks() {
   }
 }
 
+bool GameObject::Pinned() const {
+  if (IsPinned()) return true;
+  for (auto& c : components_) {
+    if (c->IsPinned()) return true;
+  }
+  for (auto& child : children_) {
+    if (child->Pinned()) return true;
+  }
+  return false;
+}
+
 void GameObject::SurviveSceneChange() {
   GameObject* root = this;
   while (root->parent_) root = root->parent_;

@@ -84,6 +84,8 @@ class GameObject : public Living {
   void MarkDestroying();
   void RunDestroyHooks();
   void SetSceneIndex(int index);
+  // This object, a component or a descendant is the receiver of a listener still running.
+  bool Pinned() const;
 
   World* world_;
   std::string name_;

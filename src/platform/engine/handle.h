@@ -8,6 +8,20 @@ namespace engine {
 
 struct LifeToken {
   bool alive = true;
+  // Raises running a listener of this receiver: the world frees no object while it is pinned.
+  int pins = 0;
+};
+
+// Held while a listener of a receiver runs: its death meanwhile leaves its memory in place.
+class LifePin {
+ public:
+  explicit LifePin(LifeToken& token) : token_(token) { ++token_.pins; }
+  ~LifePin() { --token_.pins; }
+  LifePin(const LifePin&) = delete;
+  LifePin& operator=(const LifePin&) = delete;
+
+ private:
+  LifeToken& token_;
 };
 
 // Base of everything a Handle can point at.
@@ -19,6 +33,7 @@ class Living {
   virtual ~Living() { life_->alive = false; }
 
   bool IsAlive() const { return life_->alive; }
+  bool IsPinned() const { return life_->pins > 0; }
   const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
  protected:

@@ -22,7 +22,8 @@ void Trace::Write(std::string_view kind, std::string_view detail) {
   TraceLine line;
   line.kind = kind;
   line.detail = detail;
-  if (clock_) clock_(line.frame, line.time);
+  line.frame = frame_;
+  line.time = realTime_;
   if (keep_) lines_.push_back(line);
   for (auto& [id, sink] : sinks_) sink(line);
 }
@@ -38,9 +39,10 @@ void Trace::RemoveSink(int id) {
   std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
 }
 
-void Trace::SetClock(Clock clock) {
+void Trace::SetTime(uint64_t frame, double realTime) {
   std::lock_guard lock(mutex_);
-  clock_ = std::move(clock);
+  frame_ = frame;
+  realTime_ = realTime;
 }
 
 void Trace::KeepLines(bool keep) {

@@ -23,13 +23,14 @@ struct TraceLine {
 class Trace {
  public:
   using Sink = std::function<void(const TraceLine&)>;
-  using Clock = std::function<void(uint64_t& frame, double& realTime)>;
 
-  // Thread-safe; sinks are called with the trace's lock held, in writing order.
+  // Any thread may write; sinks are called with the trace's lock held, in writing order.
   void Write(std::string_view kind, std::string_view detail);
   int AddSink(Sink sink);
   void RemoveSink(int id);
-  void SetClock(Clock clock);
+  // The frame and real time that lines written from now on carry. The frame sets it as it
+  // advances its clocks; a line from a worker thread reads it under the lock, never the clocks.
+  void SetTime(uint64_t frame, double realTime);
 
   // Keeps every line in memory (tests and the scenario runner's `expect trace`).
   void KeepLines(bool keep);
@@ -39,7 +40,8 @@ class Trace {
   mutable std::recursive_mutex mutex_;
   std::vector<std::pair<int, Sink>> sinks_;
   int nextId_ = 1;
-  Clock clock_;
+  uint64_t frame_ = 0;
+  double realTime_ = 0;
   bool keep_ = false;
   std::vector<TraceLine> lines_;
 };

@@ -32,10 +32,6 @@ struct World::PendingLoad {
 };
 
 World::World(std::unique_ptr<FrameClock> clock) : clock_(std::move(clock)) {
-  trace_.SetClock([this](uint64_t& frame, double& realTime) {
-    frame = time_.frameCount;
-    realTime = time_.realtimeSinceStartup;
-  });
   // A ticket that misses its deadline breaks the run's determinism: the run stops there.
   queue_.SetReporter([this](std::string line) { Fail(std::move(line)); });
 }
@@ -52,7 +48,6 @@ World::~World() {
   roots_.clear();
   // Owned services may still unhook themselves from the ticker list, which goes after this.
   services_.Clear();
-  trace_.SetClock({});
 }
 
 GameObject& World::CreateRoot(std::string name, bool active) {
@@ -88,12 +83,17 @@ void World::ForEachObject(const std::function<void(GameObject&)>& visit) const {
 }
 
 void World::Build(const std::function<void()>& fn) {
+  const size_t rootsBefore = roots_.size();
+  const size_t heldBefore = heldBack_.size();
   ++building_;
   try {
     fn();
   } catch (...) {
-    // What the failed build made gets no hooks; the world builds normally again.
-    if (--building_ == 0) heldBack_.clear();
+    // What the failed build made gets no hooks, not from an outer build either, and leaves no
+    // half-built root; the world builds normally again.
+    --building_;
+    if (heldBack_.size() > heldBefore) heldBack_.resize(heldBefore);
+    for (size_t i = rootsBefore; i < roots_.size(); ++i) roots_[i]->Destroy();
     throw;
   }
   if (--building_ > 0) return;
@@ -147,6 +147,7 @@ void World::Frame() {
   time_.deltaTime = dt * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.realtimeSinceStartup += dt;
+  trace_.SetTime(time_.frameCount, time_.realtimeSinceStartup);
 
   phase_ = FramePhase::Queue;
   queue_.Drain(time_.frameCount, deterministic());
@@ -285,7 +286,8 @@ void World::RunRoutines() {
       default:
         break;
     }
-    if (ready) Resume(e);
+    // A condition may have stopped its own routine (destroyed its object): its frame is gone.
+    if (ready && !e.finished && !e.cancelled) Resume(e);
   }
 }
 
@@ -318,28 +320,59 @@ void World::Cleanup() {
   }
   std::erase_if(components_, [](Component* c) { return !c->IsAlive() || c->destroying_; });
   std::erase_if(heldBack_, [](Component* c) { return !c->IsAlive() || c->destroying_; });
+  // An object a listener still runs for stays (dead) until a later cleanup.
+  auto freeable = [this](const auto& o) {
+    if (!o->destroying_) return false;
+    if (!o->Pinned()) return true;
+    destroyPending_ = true;
+    return false;
+  };
   std::function<void(GameObject&)> prune = [&](GameObject& o) {
-    std::erase_if(o.children_, [](const auto& c) { return c->destroying_; });
+    std::erase_if(o.children_, freeable);
     for (auto& child : o.children_) prune(*child);
   };
-  std::erase_if(roots_, [](const auto& r) { return r->destroying_; });
+  std::erase_if(roots_, freeable);
   for (auto& root : roots_) prune(*root);
   std::erase_if(routines_, [](const auto& r) { return r->finished; });
 }
 
 // ---- scenes ----
 
+CallIn::CallIn(World& world) : world_(world) {
+  ++world_.callDepth_;
+}
+
+CallIn::~CallIn() {
+  if (--world_.callDepth_ == 0 && world_.phase_ == FramePhase::Outside) world_.ApplyDeferredLoad();
+}
+
+void World::StartScene(int index) {
+  if (!sceneSource_) throw std::logic_error("no scene source");
+  if (phase_ != FramePhase::Outside || callDepth_ > 0 || building_ > 0 || changingScene_) {
+    throw std::logic_error("scene " + std::to_string(index) +
+                           ": started from inside the world; LoadScene asks for it there");
+  }
+  trace_.Write("scene", std::to_string(index) + " loading");
+  ReplaceScene(index, sceneSource_->Prepare(index, [](float) {}));
+}
+
 void World::LoadScene(int index) {
   if (!sceneSource_) throw std::logic_error("no scene source");
   trace_.Write("scene", std::to_string(index) + " loading");
-  // Inside a frame (or a scene change) the caller's component and the routine list must
-  // outlive the call: the change waits for the end of the frame.
-  if (phase_ != FramePhase::Outside || changingScene_) {
-    deferredLoad_ = index;
-    return;
+  // The caller (a listener, a hook, a routine) and the routine list must outlive the call.
+  deferredLoad_ = index;
+  if (phase_ == FramePhase::Outside && callDepth_ == 0) ApplyDeferredLoad();
+}
+
+void World::ApplyDeferredLoad() {
+  if (building_ > 0 || changingScene_) return;  // the build's own end is not the place
+  std::optional<int> index = std::exchange(deferredLoad_, std::nullopt);
+  if (!index) return;
+  try {
+    ReplaceScene(*index, sceneSource_->Prepare(*index, [](float) {}));
+  } catch (const std::exception& e) {
+    Fail(e.what());
   }
-  auto prepared = sceneSource_->Prepare(index, [](float) {});
-  ReplaceScene(index, std::move(prepared));
 }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(int index) {
@@ -375,13 +408,7 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(int index) {
 }
 
 void World::FinishSceneChange() {
-  if (std::optional<int> index = std::exchange(deferredLoad_, std::nullopt)) {
-    try {
-      ReplaceScene(*index, sceneSource_->Prepare(*index, [](float) {}));
-    } catch (const std::exception& e) {
-      Fail(e.what());
-    }
-  }
+  ApplyDeferredLoad();
   FinishPendingLoad();
 }
 
@@ -422,16 +449,15 @@ void World::ReplaceScene(int index, std::unique_ptr<PreparedScene> prepared) {
     if (!root->survives_ && !root->destroying_) root->Destroy();
   }
   Cleanup();
-  int previous = std::exchange(activeScene_, index);
-  size_t kept = roots_.size();
+  activeScene_ = index;
   changingScene_ = true;
   try {
     Build([&] { prepared->Build(*this, index); });
   } catch (...) {
-    // Half a scene is worse than none: what the failed build made goes at once.
+    // Half a scene is worse than none: what the failed build made goes at once. The old scene
+    // is gone already, so no scene is active.
     changingScene_ = false;
-    activeScene_ = previous;
-    for (size_t i = kept; i < roots_.size(); ++i) roots_[i]->Destroy();
+    activeScene_ = -1;
     Cleanup();
     throw;
   }

@@ -64,6 +64,22 @@ enum class FramePhase {
   Cleanup
 };
 
+class World;
+
+// Every call from outside the world runs inside one: the desktop's input phase, a scenario's
+// commands between frames. Nested ones are one: the outermost applies a scene load asked for
+// inside it as it unwinds (inside a frame, the frame's end does).
+class CallIn {
+ public:
+  explicit CallIn(World& world);
+  ~CallIn();
+  CallIn(const CallIn&) = delete;
+  CallIn& operator=(const CallIn&) = delete;
+
+ private:
+  World& world_;
+};
+
 class World {
  public:
   // Frames a deterministic scene load takes from its start to its completion.
@@ -83,7 +99,8 @@ class World {
   void ForEachObject(const std::function<void(GameObject&)>& visit) const;
 
   // Runs fn with creation and enable hooks held back until every object fn builds exists
-  // and has its fields set; then the hooks run in creation order.
+  // and has its fields set; then the hooks run in creation order. When fn throws, the roots it
+  // made are destroyed and none of its components gets a hook, also inside an outer build.
   void Build(const std::function<void()>& fn);
 
   // The frame
@@ -105,11 +122,15 @@ class World {
 
   // Scenes
   void SetSceneSource(SceneSource* source) { sceneSource_ = source; }
-  // Synchronous load (start-up). Throws std::runtime_error on a bad scene, and leaves no half
-  // of it behind. Asked for inside a frame, it happens at that frame's end (a bad scene then
-  // becomes the world's failure).
+  // The start-up entry: builds the scene at once. Throws std::runtime_error on a bad scene and
+  // leaves no half of it behind; std::logic_error inside a frame, a build or a CallIn.
+  void StartScene(int index);
+  // A request: the scene is built once the CallIn it was asked in has unwound, or at the end
+  // of the frame, so the caller and its routine list outlive the call. Asked for outside both
+  // (a test's own call), it is its own CallIn. A bad scene becomes the world's failure.
   void LoadScene(int index);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
+  // -1 before the first scene and after a failed change (the old scene is gone by then).
   int activeScene() const { return activeScene_; }
 
   // A failure the frame cannot recover from (a bad scene file met while loading).
@@ -123,6 +144,7 @@ class World {
 
  private:
   friend class GameObject;
+  friend class CallIn;
   friend struct WaitAwaiter;
   void Register(Component& component);
   void ActivateComponent(Component& component);
@@ -134,6 +156,7 @@ class World {
   void RunEndOfFrame();
   void Cleanup();
   void FinishSceneChange();
+  void ApplyDeferredLoad();
   void FinishPendingLoad();
   void ReplaceScene(int index, std::unique_ptr<PreparedScene> prepared);
   void BeginWait(RoutineEntry& entry, WaitKind kind, double seconds, std::function<bool()> cond);
@@ -161,6 +184,7 @@ class World {
   struct PendingLoad;
   std::unique_ptr<PendingLoad> pendingLoad_;
   std::optional<int> deferredLoad_;
+  int callDepth_ = 0;
   bool changingScene_ = false;
   std::optional<std::string> failure_;
 };

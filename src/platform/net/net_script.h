@@ -14,7 +14,7 @@ enum class NetScript {
   Connected,
   NoDns,
   WalledGarden,
-  Pending,  // a check neither finishes nor times out while this holds
+  Pending,  // a check finishes with no result yet: the status stays (or becomes) pending
   Timeout,  // each check runs out of time once the time limit has passed in frame time
 };
 

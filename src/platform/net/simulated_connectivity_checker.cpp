@@ -40,6 +40,9 @@ void SimulatedConnectivityChecker::Resolve() {
       FinishCheck(CurrentCheck(), NetStatus::WalledGarden);
       break;
     case NetScript::Pending:
+      resultDue_ = false;
+      FinishCheck(CurrentCheck(), NetStatus::Pending);
+      break;
     case NetScript::Timeout:
       break;  // hangs: a later tick or the time limit ends it
   }

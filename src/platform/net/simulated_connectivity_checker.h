@@ -12,9 +12,10 @@ namespace net {
 // A check's result is due kResultFrames frames after the frame in which it started; a
 // main-thread-queue ticket is reserved for that frame, so a deterministic loop runs it exactly
 // there. What the check comes to is read from the script when the result is due: connected,
-// no-dns and walled-garden finish the check; pending and timeout leave it hanging. A hanging
-// check finishes at the first tick at which the script names a result again; under `timeout`
-// it times out once the time limit has passed in frame time (unscaled), under `pending` never.
+// no-dns, walled-garden and pending finish the check with that status, as the desktop
+// checker's answers do; timeout leaves it hanging. A hanging check finishes at the first tick
+// at which the script names a result again. Under `timeout` and `pending` a check still
+// running once the time limit has passed in frame time (unscaled) times out.
 class SimulatedConnectivityChecker final : public ConnectivityChecker {
  public:
   static constexpr uint64_t kResultFrames = 2;
@@ -29,7 +30,9 @@ class SimulatedConnectivityChecker final : public ConnectivityChecker {
   void BeginProbe(uint64_t id) override;
   void AbandonProbe() override { resultDue_ = false; }
   double Now() const override;
-  bool TimeLimitApplies() const override { return script_ == NetScript::Timeout; }
+  bool TimeLimitApplies() const override {
+    return script_ == NetScript::Timeout || script_ == NetScript::Pending;
+  }
   void OnCheckTick() override { Resolve(); }
 
   void Resolve();

@@ -148,19 +148,19 @@ audio::Source* FindPlaybackSource(const engine::GameObject& object) {
 
 void SpeechRepeater::RaiseBeginTalking() {
   world().trace().Write("speech", "begin");
-  beginTalking.Raise();
+  beginTalking.Invoke();
 }
 
 void SpeechRepeater::RaiseEndTalking(const ClipRef& clip) {
   char detail[48];
   std::snprintf(detail, sizeof detail, "end %g", clip ? clip->length() : 0.0);
   world().trace().Write("speech", detail);
-  endTalking.Raise(clip);
+  endTalking.Invoke(clip);
 }
 
 void SpeechRepeater::RaiseEndOfPlayback() {
   world().trace().Write("speech", "played");
-  endOfPlayback.Raise();
+  endOfPlayback.Invoke();
 }
 
 void SpeechRepeater::Log(const std::string& line) {

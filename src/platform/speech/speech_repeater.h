@@ -22,7 +22,7 @@
 #include "platform/audio/clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
-#include "platform/speech/subscriber_event.h"
+#include "platform/engine/listener_list.h"
 #include "platform/speech/talk_detector.h"
 
 namespace audio {
@@ -57,9 +57,9 @@ class SpeechRepeater final : public engine::Component {
   bool isListening() const { return listening_; }
   bool isPlayingBack() const { return playing_; }
 
-  SubscriberEvent<> beginTalking;
-  SubscriberEvent<ClipRef> endTalking;
-  SubscriberEvent<> endOfPlayback;
+  engine::Event<> beginTalking;
+  engine::Event<ClipRef> endTalking;
+  engine::Event<> endOfPlayback;
 
   // Main thread. Write the trace line and call the subscribers; the detection chain uses them,
   // and so do the headless `speech` commands.
