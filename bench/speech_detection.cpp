@@ -52,11 +52,11 @@ class SpeexVoiceDetector final : public speech::VoiceDetector {
     speex_preprocess_ctl(state_, SPEEX_PREPROCESS_SET_PROB_CONTINUE, &keep);
   }
   ~SpeexVoiceDetector() override { speex_preprocess_state_destroy(state_); }
-  bool IsVoiced(std::span<const float> frame) override {
+  float Voice(std::span<const float> frame) override {
     for (size_t i = 0; i < speech::kFrameSamples; ++i) {
       buffer_[i] = static_cast<spx_int16_t>(std::clamp(frame[i], -1.0f, 1.0f) * 32767);
     }
-    return speex_preprocess_run(state_, buffer_) != 0;
+    return speex_preprocess_run(state_, buffer_) != 0 ? 1.0f : 0.0f;
   }
 
  private:

@@ -80,6 +80,13 @@ def mix(*tracks):
     return out
 
 
+def soft_onset(samples, seconds):
+    """A gentle onset of the voice, as a soft-spoken child's: its amplitude rises evenly from
+    nothing over SECONDS instead of starting at once."""
+    n = int(seconds * RATE)
+    return [s * min(i, n) / n for i, s in enumerate(samples)]
+
+
 def silence(seconds):
     return [0.0] * int(seconds * RATE)
 
@@ -107,6 +114,10 @@ def main():
     write("speech_quiet_room", mix(speech, noise(len(speech) / RATE, 0.0005, 1)), voice)
     # A fan at about 12 dB below the speech's level, running from the first sample.
     write("speech_in_noise", mix(speech, noise(len(speech) / RATE, 0.03, 2)), voice)
+    # Softly begun: the first syllable fades in over 0.3 s.
+    soft = silence(ONSET) + soft_onset(phrase, 0.3) + silence(TAIL)
+    write("soft_start_quiet_room", mix(soft, noise(len(soft) / RATE, 0.0005, 4)), voice)
+    write("soft_start_in_noise", mix(soft, noise(len(soft) / RATE, 0.03, 5)), voice)
     # The same fan, louder, and nobody talking.
     write("noise_only", noise(3.0, 0.06, 3))
     return 0

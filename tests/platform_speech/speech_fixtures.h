@@ -36,6 +36,15 @@ inline Fixture LoadFixture(const std::string& name) {
   return f;
 }
 
+// The fixture's room without the voice (what comes before it), repeated to `seconds`. A
+// microphone always hears its room; the noise suppressor learns it before anyone talks.
+inline std::vector<float> Room(const Fixture& f, double seconds) {
+  const auto before = static_cast<size_t>(f.onset * speech::kRate) - speech::kFrameSamples;
+  std::vector<float> out(static_cast<size_t>(seconds * speech::kRate));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = f.samples[i % before];
+  return out;
+}
+
 inline std::vector<float> Silence(double seconds) {
   return std::vector<float>(static_cast<size_t>(seconds * speech::kRate), 0.0f);
 }

@@ -121,6 +121,52 @@ TEST(SpeechRepeater, HearsTalkingRecordsItAndPlaysItBackWithoutHearingItself) {
   EXPECT_EQ(speech, (std::vector<std::string>{"begin", end, "played", "begin", speech[4]}));
 }
 
+// The screen shows the repeater a second before it starts listening, as the phone's does, and
+// the child starts talking right after that: the microphone has heard the room meanwhile, so
+// the start is noticed soon and the recording holds the whole voice.
+TEST(SpeechRepeater, AChildTalkingAsListeningStartsIsHeardFromTheFirstSound) {
+  struct Case {
+    const char* name;
+    double noticedWithin;  // seconds after the onset; the detector's own figure and a frame
+  } cases[] = {{"speech_quiet_room", 0.2},
+               {"speech_in_noise", 0.2},
+               {"soft_start_quiet_room", 0.2},
+               {"soft_start_in_noise", 0.22 + 1.0 / 60}};
+  for (const auto& [name, noticedWithin] : cases) {
+    SCOPED_TRACE(name);
+    Room room;
+    room.repeater->pitchSemitones = 0;
+    auto f = LoadFixture(name);
+    room.mic.Play(f.samples);
+    const double listenAt = f.onset - 0.1;
+    room.Run(listenAt);
+    room.repeater->StartListening();
+    int frames = static_cast<int>(listenAt * 60);
+    while (room.Count("begin") == 0 && frames < 5 * 60) {
+      room.world.Frame();
+      ++frames;
+    }
+    const double noticed = frames / 60.0 - f.onset;
+    EXPECT_LE(noticed, noticedWithin);
+    ASSERT_TRUE(room.RunUntil([&] { return room.Count("end") == 1; }, 4));
+    EXPECT_GE(room.screen->clips.at(0)->length(), f.end - f.onset + 0.1);
+    std::printf("%-22s begin-talking %3.0f ms after the onset\n", name, noticed * 1000);
+  }
+}
+
+TEST(SpeechRepeater, ListeningStartedWhileTheChildTalksBeginsAtOnceWithTheWholeVoice) {
+  Room room;
+  room.repeater->pitchSemitones = 0;
+  auto f = LoadFixture("speech_in_noise");
+  room.mic.Play(f.samples);
+  room.Run(f.onset + 0.3);
+  EXPECT_EQ(room.Count("begin"), 0u) << "not listening yet";
+  room.repeater->StartListening();
+  EXPECT_EQ(room.Count("begin"), 1u);
+  ASSERT_TRUE(room.RunUntil([&] { return room.Count("end") == 1; }, 4));
+  EXPECT_GE(room.screen->clips.at(0)->length(), f.end - f.onset + 0.1);
+}
+
 TEST(SpeechRepeater, PlaybackEndsAndIsReportedAfterListeningStopped) {
   Room room;
   auto f = LoadFixture("speech_quiet_room");

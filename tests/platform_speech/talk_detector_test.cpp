@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "speech_fixtures.h"
 
@@ -13,6 +14,7 @@ namespace {
 using speech::TalkEvent;
 using speech_test::Concat;
 using speech_test::LoadFixture;
+using speech_test::Room;
 using speech_test::Silence;
 
 constexpr double kFrame = speech::kFrameSeconds;
@@ -60,6 +62,58 @@ TEST(TalkDetector, SpeechGivesOneBeginNearItsStartAndOneEndAboutSevenTenthsAfter
   }
 }
 
+// Energy of the voice alone in each 10 ms frame: the room's own level, taken from before the
+// voice, is subtracted.
+std::vector<double> VoiceEnergy(const speech_test::Fixture& f) {
+  std::vector<double> frames(f.samples.size() / speech::kFrameSamples, 0.0);
+  for (size_t i = 0; i < frames.size() * speech::kFrameSamples; ++i)
+    frames[i / speech::kFrameSamples] += double(f.samples[i]) * f.samples[i];
+  const auto before = static_cast<size_t>((f.onset - 0.1) / kFrame);
+  double room = 0;
+  for (size_t i = 0; i < before; ++i) room += frames[i] / static_cast<double>(before);
+  for (double& e : frames) e = std::max(0.0, e - room);
+  return frames;
+}
+
+// Every fixture, soft starts and a fan included: talking is noticed soon after the voice
+// begins, and the recording holds all of it from its very first sound.
+TEST(TalkDetector, NoticesEveryStartSoonAndRecordsTheVoiceFromItsOnset) {
+  struct Case {
+    const char* name;
+    double noticedWithin;  // seconds after the onset
+  } cases[] = {{"speech_quiet_room", 0.2},
+               {"speech_in_noise", 0.2},
+               {"soft_start_quiet_room", 0.2},
+               // A voice faded in under a fan stays below it for its first 170 ms; the
+               // suppressor's estimate of speech rises only from there.
+               {"soft_start_in_noise", 0.22}};
+  for (const auto& [name, noticedWithin] : cases) {
+    SCOPED_TRACE(name);
+    auto f = LoadFixture(name);
+    auto events = Detect(f.samples);
+    ASSERT_EQ(events.size(), 2u);
+    const double noticed = (events[0].frame + 1) * kFrame - f.onset;
+    EXPECT_LE(noticed, noticedWithin);
+    auto energy = VoiceEnergy(f);
+    const auto from = static_cast<size_t>(f.onset / kFrame);
+    const auto to = std::min(energy.size(), static_cast<size_t>(f.end / kFrame) + 1);
+    const auto kept = static_cast<size_t>(events[1].recordingStart);
+    const auto keptEnd = kept + events[1].recording.size() / speech::kFrameSamples;
+    double voice = 0, covered = 0;
+    for (size_t i = from; i < to; ++i) {
+      voice += energy[i];
+      if (i >= kept && i < keptEnd) covered += energy[i];
+    }
+    const double share = covered / voice;
+    EXPECT_GE(share, 0.98);
+    const double lead = f.onset - events[1].recordingStart * kFrame;
+    std::printf(
+        "%-22s noticed %3.0f ms after the onset, recording from %3.0f ms before it, "
+        "%5.1f %% of the voice's energy\n",
+        name, noticed * 1000, lead * 1000, share * 100);
+  }
+}
+
 TEST(TalkDetector, NoiseAndSilenceStartNothing) {
   auto noise = LoadFixture("noise_only");
   // The fan from the noisy fixture without its speech, at the fixture's own level.
@@ -87,10 +141,11 @@ TEST(TalkDetector, PausesShorterThanTheEndRunKeepOneTalkLongerOnesMakeTwo) {
   auto count = [](const std::vector<TalkEvent>& events, TalkEvent::Kind kind) {
     return std::count_if(events.begin(), events.end(), [&](auto& e) { return e.kind == kind; });
   };
-  auto shortPause = Detect(Concat({Silence(0.5), phrase, Silence(0.4), phrase, Silence(1)}));
+  auto room = [&f](double seconds) { return Room(f, seconds); };
+  auto shortPause = Detect(Concat({room(1), phrase, room(0.4), phrase, room(1)}));
   EXPECT_EQ(count(shortPause, TalkEvent::Kind::Begin), 1);
   EXPECT_EQ(count(shortPause, TalkEvent::Kind::End), 1);
-  auto longPause = Detect(Concat({Silence(0.5), phrase, Silence(1.2), phrase, Silence(1)}));
+  auto longPause = Detect(Concat({room(1), phrase, room(1.2), phrase, room(1)}));
   EXPECT_EQ(count(longPause, TalkEvent::Kind::Begin), 2);
   EXPECT_EQ(count(longPause, TalkEvent::Kind::End), 2);
 }
@@ -99,8 +154,8 @@ TEST(TalkDetector, ARecordingStopsAtTenSeconds) {
   auto f = LoadFixture("speech_quiet_room");
   std::vector<float> phrase(f.samples.begin() + static_cast<long>(f.onset * speech::kRate),
                             f.samples.begin() + static_cast<long>(f.end * speech::kRate));
-  std::vector<float> chatter = Silence(0.5);
-  while (chatter.size() < 13 * speech::kRate) chatter = Concat({chatter, phrase, Silence(0.2)});
+  std::vector<float> chatter = Room(f, 1);
+  while (chatter.size() < 13 * speech::kRate) chatter = Concat({chatter, phrase, Room(f, 0.2)});
   auto events = Detect(chatter);
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[1].kind, TalkEvent::Kind::End);

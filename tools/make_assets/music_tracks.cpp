@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "jobs.h"
+#include "loudness.h"
 #include "tune.h"
 
 namespace tinyphone::assets {
@@ -99,7 +100,7 @@ Sound Arrange(const Arrangement& a) {
   Play(s, altLead, a.bpm, a.altLead);
   Play(s, bass, a.bpm, a.bass);
   Play(s, harmony, a.bpm, a.harmony);
-  s.NormalizePeak(-7.0f);
+  s.NormalizeLoudness(kProgrammeLufs);
   return s;
 }
 

@@ -1,21 +1,23 @@
 // The interface sounds: ticks, blips, the shutter, the sparkle, bubble pops and the quiet
-// looping background tune. All are soft-edged (no instant attacks) and peak near -6 dBFS.
+// looping background tune. All are soft-edged (no instant attacks); the short ones share one
+// peak, the loop the music's loudness.
 #include <cmath>
 #include <string>
 
 #include "jobs.h"
+#include "loudness.h"
 #include "tune.h"
 
 namespace tinyphone::assets {
 namespace {
 
-constexpr float kPeak = -6.0f;
+constexpr float kPeak = kEffectPeakDbfs;
 
 Sound Click() {
   Sound s(0.04f);
   s.Tone(0, 0.004f, 1900, 1500, 0.6f, Wave::kSine, {0.0015f, 0.008f, 0, 0.006f});
   s.Noise(0, 0.004f, 0.25f, {1500, 6000}, {1500, 6000}, {0.001f, 0.005f, 0, 0.004f}, 7);
-  s.NormalizePeak(kPeak - 2);
+  s.NormalizePeak(kPeak);
   return s;
 }
 
@@ -24,7 +26,7 @@ Sound ClickMenu() {
   Envelope blip{0.004f, 0.035f, 0.2f, 0.02f};
   s.Tone(0.0f, 0.04f, 880, 900, 0.5f, Wave::kBell, blip);
   s.Tone(0.05f, 0.04f, 1320, 1330, 0.45f, Wave::kBell, blip);
-  s.NormalizePeak(kPeak - 3);
+  s.NormalizePeak(kPeak);
   return s;
 }
 
@@ -87,7 +89,7 @@ Sound Backsound() {
   Play(s, padNotes, kBpm, pad);
   Play(s, bassNotes, kBpm, bass);
   Play(s, tune, kBpm, bell);
-  s.NormalizePeak(-14.0f);
+  s.NormalizeLoudness(kProgrammeLufs);
   return s;
 }
 

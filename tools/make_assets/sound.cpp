@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "file_output.h"
+#include "loudness.h"
 
 namespace tinyphone::assets {
 namespace {
@@ -115,14 +116,17 @@ float Sound::PeakDbfs() const {
 }
 
 void Sound::NormalizePeak(float dbfs) {
-  float peak = 0;
-  for (float s : samples_) peak = std::max(peak, std::abs(s));
-  if (peak <= 0) return;
-  float gain = std::pow(10.0f, dbfs / 20.0f) / peak;
-  for (float& s : samples_) s *= gain;
+  assets::NormalizePeak(samples_, dbfs);
+}
+
+void Sound::NormalizeLoudness(float lufs) {
+  if (std::string reason = assets::NormalizeLoudness(samples_, kRate, lufs); !reason.empty()) {
+    problem_ = reason;
+  }
 }
 
 std::string Sound::SaveWav(const std::filesystem::path& path) const {
+  if (!problem_.empty()) return path.string() + ": " + problem_;
   std::string out;
   auto u32 = [&out](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -152,6 +156,7 @@ std::string Sound::SaveWav(const std::filesystem::path& path) const {
 }
 
 std::string Sound::SaveOgg(const std::filesystem::path& path, const std::string& title) const {
+  if (!problem_.empty()) return path.string() + ": " + problem_;
   std::string bytes;
   if (std::string error = EncodeOggVorbis(Finished(), kRate, title, bytes); !error.empty()) {
     return path.string() + ": " + error;

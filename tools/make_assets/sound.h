@@ -1,5 +1,5 @@
 // A mono sound being synthesised at 48 kHz: tones with glides and envelopes, band-limited
-// noise, an optional wrap-around for seamless loops, peak normalising, WAV and Ogg output.
+// noise, an optional wrap-around for seamless loops, levelling, WAV and Ogg output.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,9 @@ class Sound {
   void Noise(float start, float length, float amplitude, Band from, Band to, Envelope envelope,
              uint32_t seed);
   void NormalizePeak(float dbfs);
+  // Brings the integrated loudness to `lufs` (see loudness.h); a sound that cannot be levelled
+  // keeps its reason, and saving it fails with that reason.
+  void NormalizeLoudness(float lufs);
   float PeakDbfs() const;
 
   float Seconds() const { return static_cast<float>(samples_.size()) / kRate; }
@@ -64,6 +67,7 @@ class Sound {
 
   std::vector<float> samples_;
   bool looping_;
+  std::string problem_;  // why it cannot be saved, "" when it can
 };
 
 }  // namespace tinyphone::assets

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "loudness.h"
 #include "sound.h"
 #include "tune.h"
 
@@ -57,7 +58,6 @@ std::vector<float> Tune(float seconds, float bpm, int root, std::vector<int> ste
     bass.push_back({b, 0.9f, root - 12 + (static_cast<int>(b) % 4 < 2 ? 0 : 7), 1});
   Play(s, melody, bpm, {lead, {0.005f, 0.25f, 0.2f, 0.12f}, 0.22f});
   Play(s, bass, bpm, {Wave::kTriangle, {0.01f, 0.3f, 0.3f, 0.1f}, 0.18f});
-  s.NormalizePeak(-3);
   std::vector<float> out = s.Samples();
   out.resize(static_cast<size_t>(seconds * Sound::kRate));
   // Fade the last half second so the video ends softly.
@@ -228,22 +228,26 @@ std::vector<VideoJob> VideoClips() {
        BouncingBalls,
        [] {
          return Tune(kSeconds, 120, 72, {0, 4, 7, 4, 9, 7, 4, -1}, Wave::kBell);
-       }},
+       },
+       kProgrammeLufs},
       {"assets/videos/star_parade.webm", "video_thumb_2.png", 3, 1280, 720, 24, kSeconds,
        StarParade,
        [] {
          return Tune(kSeconds, 100, 67, {7, 4, 2, 0, 2, 4, 7, -1}, Wave::kReed);
-       }},
+       },
+       kProgrammeLufs},
       {"assets/videos/rainbow_wheel.webm", "video_thumb_3.png", 2, 1280, 720, 24, kSeconds,
        RainbowWheel,
        [] {
          return Tune(kSeconds, 132, 69, {0, 2, 4, 7, 9, 7, 4, 2}, Wave::kBell);
-       }},
+       },
+       kProgrammeLufs},
       {"assets/videos/bubble_garden.webm", "video_thumb_4.png", 4, 1280, 720, 24, kSeconds,
        BubbleGarden,
        [] {
          return Tune(kSeconds, 90, 65, {0, -1, 4, 7, 12, 7, 4, -1}, Wave::kSine);
-       }},
+       },
+       kProgrammeLufs},
       {"tests/video_desktop/data/av_sync.webm", "", 0, 320, 180, 24, 4, Flashes,
        [] { return Beeps(4); }},
   };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct VideoJob {
   float seconds = 0;
   std::function<void(Frame&, float t)> draw;
   std::function<std::vector<float>()> sound;  // mono 48 kHz
+  // The integrated loudness the sound is brought to (LUFS, as heard); none keeps it as made.
+  std::optional<float> loudness = {};
 };
 
 std::vector<VideoJob> VideoClips();

@@ -11,6 +11,7 @@ extern "C" {
 #include <cmath>
 #include <memory>
 
+#include "loudness.h"
 #include "png_file.h"
 #include "video_clips.h"
 
@@ -68,6 +69,14 @@ std::string EncodeVideo(const VideoJob& job, const std::filesystem::path& path,
   std::string where = path.string() + ": ";
   std::filesystem::path temporary = path;
   temporary += ".part";
+  // The sound is made and levelled first: a tune that cannot be levelled leaves no file behind.
+  std::vector<float> mono = job.sound ? job.sound() : std::vector<float>{};
+  int frames = static_cast<int>(std::lround(job.seconds * static_cast<float>(job.fps)));
+  int stillFrame = static_cast<int>(std::lround(job.stillAt * static_cast<float>(job.fps)));
+  mono.resize(static_cast<size_t>(static_cast<double>(frames) / job.fps * 48000), 0.0f);
+  if (job.loudness) {
+    if (auto e = NormalizeLoudness(mono, 48000, *job.loudness); !e.empty()) return where + e;
+  }
   Output o;
   int r = avformat_alloc_output_context2(&o.format, nullptr, "webm", temporary.c_str());
   if (r < 0) return where + "cannot make a WebM file: " + AvError(r);
@@ -126,10 +135,6 @@ std::string EncodeVideo(const VideoJob& job, const std::filesystem::path& path,
   o.sws = sws_getContext(job.width, job.height, AV_PIX_FMT_RGB24, job.width, job.height,
                          AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
 
-  std::vector<float> mono = job.sound ? job.sound() : std::vector<float>{};
-  int frames = static_cast<int>(std::lround(job.seconds * static_cast<float>(job.fps)));
-  int stillFrame = static_cast<int>(std::lround(job.stillAt * static_cast<float>(job.fps)));
-  mono.resize(static_cast<size_t>(static_cast<double>(frames) / job.fps * 48000), 0.0f);
   int64_t soundAt = 0;
   Frame frame{job.width, job.height, std::vector<uint8_t>(size_t(job.width) * job.height * 3)};
   for (int i = 0; i < frames; ++i) {

@@ -26,7 +26,14 @@ void SpeechRepeater::StartListening() {
   world().trace().Write("listen", "on");
   if (listening_) return;
   listening_ = true;
-  if (IsActiveAndAlive()) OpenMicrophone();
+  if (!IsActiveAndAlive()) return;
+  if (microphone_) {
+    // Already hearing the room: a child who began a moment before is in the recording.
+    if (detector_.talking()) RaiseBeginTalking();
+    return;
+  }
+  // Reopened after a stop: the room is the same one the detector has learnt.
+  OpenMicrophone(/*newRoom=*/!heardRoom_);
 }
 
 void SpeechRepeater::StopListening() {
@@ -36,7 +43,10 @@ void SpeechRepeater::StopListening() {
 }
 
 void SpeechRepeater::OnEnable() {
-  if (listening_) OpenMicrophone();
+  // Shown, the repeater hears the room before it is told to listen, so the detector has learnt
+  // the room and the pre-roll is full by the time the child talks.
+  heardRoom_ = false;
+  OpenMicrophone(/*newRoom=*/true);
 }
 
 void SpeechRepeater::OnDisable() {
@@ -47,21 +57,27 @@ void SpeechRepeater::OnDisable() {
   played_.reset();
 }
 
-void SpeechRepeater::OpenMicrophone() {
+void SpeechRepeater::OpenMicrophone(bool newRoom) {
   if (microphone_) return;
+  // Before listening a failure stays quiet: StartListening tries again and says why.
   auto* microphone = world().services().Find<Microphone>();
   if (!microphone) {
-    Log("speech repeater: no microphone, not listening");
+    if (listening_) Log("speech repeater: no microphone, not listening");
     return;
   }
   std::string error;
   if (!microphone->Start(error)) {
-    Log(error + ", not listening");
+    if (listening_) Log(error + ", not listening");
     return;
   }
   microphone_ = microphone;
-  detector_.Restart();
-  if (!detector_.hasDetector())
+  if (newRoom) {
+    detector_.Restart();
+  } else {
+    detector_.Resume();
+  }
+  heardRoom_ = true;
+  if (!detector_.hasDetector() && listening_)
     Log("speech repeater: voice detection unavailable, hearing nothing");
 }
 
@@ -79,6 +95,11 @@ void SpeechRepeater::OnFrame() {
 
 void SpeechRepeater::Listen() {
   if (auto failure = microphone_->Failure(); !failure.empty()) {
+    if (!listening_) {
+      // Only hearing the room: StartListening opens it again, and says why if it cannot.
+      CloseMicrophone();
+      return;
+    }
     Log(failure + ", listening stopped");
     StopListening();
     return;
@@ -87,7 +108,10 @@ void SpeechRepeater::Listen() {
   microphone_->Read(heard_);
   // Its own voice coming back through the microphone is not the child's.
   if (playing_) return;
-  for (auto& event : detector_.Feed(heard_)) {
+  auto events = detector_.Feed(heard_);
+  // Not told to listen yet: the detector learns the room and the pre-roll fills, no more.
+  if (!listening_) return;
+  for (auto& event : events) {
     if (event.kind == TalkEvent::Kind::Begin) {
       RaiseBeginTalking();
     } else {

@@ -7,6 +7,11 @@
 // open, listening does nothing but log one line. Every event is raised on the main thread,
 // from the per-frame hook, where the microphone's samples go through the detection chain.
 //
+// The microphone opens when the object is shown, before listening starts, so that the voice
+// detector has learnt the room and the recording's pre-roll holds the first syllable of a child
+// who talks the moment listening starts; until then nothing heard raises an event or is kept
+// beyond the pre-roll. Stopping listening closes it (until the next start or showing).
+//
 // While a recording plays back the microphone is read and thrown away, so the repeater never
 // hears itself; detection resumes at end-of-playback if listening is still on. Disabling the
 // object (closing the screen) ends capture and any playback without raising an event.
@@ -74,7 +79,8 @@ class SpeechRepeater final : public engine::Component {
   void OnDisable() override;
 
  private:
-  void OpenMicrophone();
+  // `newRoom`: the detector starts learning afresh, else it keeps what it learnt.
+  void OpenMicrophone(bool newRoom);
   void CloseMicrophone();
   void Listen();
   void PlayBack(std::vector<float> recording);
@@ -86,6 +92,7 @@ class SpeechRepeater final : public engine::Component {
   TalkDetector detector_;
   std::vector<float> heard_;  // this frame's samples, reused
   bool listening_ = false;
+  bool heardRoom_ = false;  // the microphone has been open since the object was last shown
   bool playing_ = false;
   engine::Handle<audio::Source> playedOn_;
   std::weak_ptr<const audio::Clip> played_;

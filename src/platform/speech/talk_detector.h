@@ -20,8 +20,14 @@
 namespace speech {
 
 struct TalkSettings {
-  int warmUpFrames = 10;   // decisions ignored while the suppressor learns the room
-  int beginFrames = 8;     // voiced frames in a row that begin talking
+  // Decisions ignored while the suppressor learns the room: until then it hears speech in a
+  // steady fan (up to 0.27 on the fixtures, under 0.02 once it has heard the room for 0.5 s).
+  int warmUpFrames = 50;
+  // How sure the voice detector must be to call a frame voiced. Its estimate lags behind a
+  // softly begun voice: at 0.25 a voice faded in under a fan was noticed 280 ms late, at 0.1
+  // 210 ms, with the fan alone still under 0.02.
+  float voiceAbove = 0.1f;
+  int beginFrames = 3;     // voiced frames in a row that begin talking
   int endFrames = 70;      // unvoiced frames in a row that end it: 0.7 s
   int preRollFrames = 30;  // recorded from before the begin, the run included
   int tailFrames = 20;     // kept after the last voiced frame

@@ -12,10 +12,6 @@
 namespace speech {
 namespace {
 
-// Below this the suppressor is sure it hears noise: on the fixtures noise stays under 0.1 once
-// it has heard 50 ms of it, and speech frames rise past 0.3.
-constexpr float kMinSpeechProbability = 0.25f;
-
 class WebRtcVoiceDetector final : public VoiceDetector {
  public:
   // False when the library refused the configuration.
@@ -34,16 +30,16 @@ class WebRtcVoiceDetector final : public VoiceDetector {
     return true;
   }
 
-  bool IsVoiced(std::span<const float> frame) override {
+  float Voice(std::span<const float> frame) override {
     const size_t n = std::min(frame.size(), kFrameSamples);
     for (size_t i = 0; i < n; ++i) {
       frame_.data_[i] =
           static_cast<int16_t>(std::lround(std::clamp(frame[i], -1.0f, 1.0f) * 32767));
     }
     std::fill(frame_.data_ + n, frame_.data_ + kFrameSamples, int16_t{0});
-    if (apm_->ProcessStream(&frame_) != webrtc::AudioProcessing::kNoError) return false;
-    return apm_->voice_detection()->stream_has_voice() &&
-           apm_->noise_suppression()->speech_probability() >= kMinSpeechProbability;
+    if (apm_->ProcessStream(&frame_) != webrtc::AudioProcessing::kNoError) return 0;
+    if (!apm_->voice_detection()->stream_has_voice()) return 0;
+    return apm_->noise_suppression()->speech_probability();
   }
 
  private:
