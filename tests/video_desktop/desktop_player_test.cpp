@@ -423,12 +423,21 @@ TEST(UrlResolver, OneThatClosesItsOutputAndHangsIsKilledAtItsTimeLimit) {
   std::ifstream(fake.args.string() + ".child") >> child;
   fs::remove(fake.args.string() + ".child");
   ASSERT_GT(child, 0);
-  // Gone, or at most a zombie for whichever process adopted it.
-  std::string state;
-  std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-  if (stat) {
-    std::string skip;
-    stat >> skip >> skip >> state;
+  // Gone, or at most a zombie for whichever process adopted it. A process killed a moment ago
+  // may still read as running until the kernel has delivered the signal.
+  const auto State = [child] {
+    std::string state;
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    if (stat) {
+      std::string skip;
+      stat >> skip >> skip >> state;
+    }
+    return state;
+  };
+  std::string state = State();
+  for (int i = 0; i < 200 && !(state.empty() || state == "Z"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    state = State();
   }
   EXPECT_TRUE(state.empty() || state == "Z") << "the resolver's child still runs: " << state;
 }
