@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/scenario.h"
+#include "app/trace_window.h"
 
 namespace engine {
 class World;
@@ -44,12 +45,15 @@ struct RunnerHost {
 
 class ScenarioRunner {
  public:
-  explicit ScenarioRunner(RunnerHost& host) : host_(host) {}
+  // `host.world` is set: the trace is followed from here on.
+  explicit ScenarioRunner(RunnerHost& host);
 
   // Runs every command; prints the failure (file, line, what) to stderr and returns the code.
   int Run(const Scenario& scenario);
   // `screenshotFollows`: only checks stand between this command and a screenshot.
   StepResult RunCommand(const Command& command, bool screenshotFollows = false);
+  // The trace lines kept for the `expect trace` checks to come.
+  size_t RetainedTraceLines() const { return traceWindow_.Retained(); }
 
  private:
   // `drawLast`: the last frame's picture is kept for a screenshot.
@@ -62,7 +66,7 @@ class ScenarioRunner {
   StepResult Screenshot(const Command& command);
 
   RunnerHost& host_;
-  size_t traceCursor_ = 0;
+  TraceWindow traceWindow_;
   bool pictureCurrent_ = false;  // the last frame drew, and only checks ran since
 };
 
