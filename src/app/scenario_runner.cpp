@@ -110,6 +110,8 @@ StepResult ScenarioRunner::RunCommand(const Command& c, bool screenshotFollows) 
 
 StepResult ScenarioRunner::RunFrames(int64_t frames, bool drawLast) {
   for (int64_t i = 0; i < frames; ++i) {
+    if (std::string stop = host_.stopRequested ? host_.stopRequested() : ""; !stop.empty())
+      return StepResult::Break(stop);
     host_.drawFrame = drawLast && i + 1 == frames;
     pictureCurrent_ = host_.drawFrame;
     host_.frame();

@@ -40,6 +40,8 @@ struct RunnerHost {
   // commands since that frame may have changed what it shows.
   std::function<bool(const std::string& path, bool drawNow, std::string& error)> screenshot;
   std::string screenshotDir;  // empty: screenshots are skipped
+  // Asked before each frame: non-empty, the reason the run ends there ("stopped by SIGTERM").
+  std::function<std::string()> stopRequested;
   std::map<std::string, std::function<StepResult(const Command&)>> handlers;
 };
 

@@ -1,12 +1,18 @@
 // The headless app from outside: exit codes, the trace, screenshots, and bad input (command
 // line, scene files) ending with one clear line and exit code 2.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "tinyphone_run.h"
 
@@ -146,6 +152,63 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
   }
   EXPECT_EQ(Tinyphone("--version").code, 0);
   EXPECT_EQ(Tinyphone("--help").code, 0);
+}
+
+// A run stopped from outside (a CI job's timeout, a closed terminal) keeps its trace: every line
+// written before the stop is in the file, whole, and the run says why it ended.
+TEST_F(HeadlessRun, SigtermEndsTheRunWithItsTraceWritten) {
+  const std::string start =
+      "wait 0.5\n"
+      "tap /Boot/Star\n"
+      "wait 0.5\n"
+      "screenshot reached.png\n";
+  auto reference = dir_ / "reference.trace";
+  auto shots = dir_ / "shots";
+  AppRun whole = Tinyphone("--scenario " + Scenario(start) + " --trace-file " + reference.string() +
+                           " --screenshots " + shots.string() + kFixture);
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  std::string before = tinyphone_test::ReadFile(reference);
+  ASSERT_FALSE(before.empty());
+  fs::remove(shots / "reached.png");
+
+  auto trace = dir_ / "stopped.trace";
+  auto err = dir_ / "stopped.err";
+  std::string file = Scenario(start + "wait 100000\n");
+  std::vector<std::string> args = {
+      TINYPHONE_BINARY,
+      "--scenario",
+      file,
+      "--trace-file",
+      trace.string(),
+      "--screenshots",
+      shots.string(),
+      "--assets",
+      std::string(TINYPHONE_SOURCE_DIR) + "/tests/scenarios/data/foundation"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // The screenshot marks the moment the lines of the start have all been written.
+  for (int i = 0; i < 6000 && !fs::exists(shots / "reached.png"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(shots / "reached.png"));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+
+  std::string after = tinyphone_test::ReadFile(trace);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), '\n');
+  EXPECT_NE(tinyphone_test::ReadFile(err).find(file + ":5: stopped by SIGTERM"), std::string::npos)
+      << tinyphone_test::ReadFile(err);
 }
 
 }  // namespace
