@@ -1,10 +1,13 @@
 // The preference stores: what a write traces, what a read of a missing or differently typed
 // key gives, and the SQLite store's persistence and its handling of a broken file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,11 @@ std::vector<std::string> Details(const engine::Trace& trace, std::string_view ki
     if (line.kind == kind) out.push_back(line.detail);
   }
   return out;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Keys and values a naive store would mangle: quotes, SQL, Unicode, an embedded NUL.
@@ -260,28 +268,171 @@ TEST(SqlitePreferencesTest, ForeignOrDamagedStoresAreMovedAsideKeepingWhatCanBeR
   }
 }
 
-TEST(SqlitePreferencesTest, UnusableDataFolderIsAClearError) {
+TEST(SqlitePreferencesTest, ADataPathThatIsNoFolderIsAClearError) {
   TempDir dir;
   fs::path notAFolder = dir.path() / "file";
   std::ofstream(notAFolder) << "x";
-  EXPECT_THROW(
-      {
-        try {
-          SqlitePreferences prefs(notAFolder / "data");
-        } catch (const std::runtime_error& e) {
-          EXPECT_NE(std::string(e.what()).find((notAFolder / "data").string()), std::string::npos)
-              << e.what();
-          throw;
-        }
-      },
-      std::runtime_error);
+  for (const fs::path& path : {notAFolder, notAFolder / "data"}) {
+    try {
+      SqlitePreferences prefs(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+  }
+}
 
-  if (::geteuid() != 0) {  // root writes anywhere
-    fs::path locked = dir.path() / "locked";
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(SqlitePreferences prefs(locked), std::runtime_error);
-    fs::permissions(locked, fs::perms::owner_all);
+// Runs `body` in a child process, whose limits and user are its own; returns what it found
+// wrong (empty: every check held).
+std::string InChild(const std::function<void(std::string& wrong)>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    std::string wrong;
+    body(wrong);
+    if (::write(out[1], wrong.data(), wrong.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  ::close(out[1]);
+  std::string wrong;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) wrong.append(buffer, n);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    wrong += " (the child ended with status " + std::to_string(status) + ")";
+  return wrong;
+}
+
+// The two ways a phone's storage refuses writes, each undone while the store is open: the disk
+// has room again, the folder is writable again. Root writes into any folder, so the read-only
+// case drops to an ordinary user first.
+struct Refusal {
+  const char* name;
+  std::function<void(const fs::path& folder)> refuse;
+  std::function<void(const fs::path& folder)> allow;
+};
+
+const std::vector<Refusal>& Refusals() {
+  // A file-size limit stands in for the disk: under 32 KB, what SQLite needs beside the file
+  // to open it does not fit.
+  static const std::vector<Refusal> refusals = {
+      {"less than 32 KB free",
+       [](const fs::path&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{16 * 1024, RLIM_INFINITY};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       [](const fs::path&) {
+         rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       }},
+      {"a read-only data folder",
+       [](const fs::path& folder) {
+         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(4);
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       [](const fs::path& folder) { fs::permissions(folder, fs::perms::owner_all); }},
+  };
+  return refusals;
+}
+
+// A folder (and what it holds) that the unprivileged user of the read-only case owns.
+void GiveAway(const fs::path& path) {
+  if (::geteuid() != 0) return;
+  for (const auto& entry : fs::recursive_directory_iterator(path))
+    (void)::chown(entry.path().c_str(), 65534, 65534);
+  (void)::chown(path.c_str(), 65534, 65534);
+}
+
+#define CHILD_EXPECT(what)                             \
+  do {                                                 \
+    if (!(what)) wrong += std::string(" [" #what "]"); \
+  } while (0)
+
+TEST(SqlitePreferencesTest, AStoreThatCannotBeWrittenIsReadAndHoldsChangesUntilItCan) {
+  for (const Refusal& refusal : Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    TempDir dir;
+    fs::path data = dir.path() / "data";
+    {
+      SqlitePreferences prefs(data);
+      prefs.SetInt("Stars", 3);
+      prefs.SetString("UserName", "Ada");
+      prefs.SetFloat("Volume", 0.5f);
+    }
+    GiveAway(dir.path());
+    std::string before = ReadBytes(data / SqlitePreferences::kFileName);
+    std::string wrong = InChild([&](std::string& wrong) {
+      refusal.refuse(data);
+      std::vector<std::string> logged;
+      try {
+        SqlitePreferences prefs(data, [&](std::string line) { logged.push_back(line); });
+        CHILD_EXPECT(prefs.GetInt("Stars") == 3);
+        CHILD_EXPECT(prefs.GetString("UserName") == "Ada");
+        CHILD_EXPECT(logged.size() == 1);
+        CHILD_EXPECT(!logged.empty() && logged[0].find("kept in memory") != std::string::npos &&
+                     logged[0].find(data.string()) != std::string::npos);
+        // Held, read back, and logged no further.
+        CHILD_EXPECT(!prefs.SetInt("Stars", 4));
+        CHILD_EXPECT(!prefs.DeleteKey("Volume"));
+        CHILD_EXPECT(!prefs.SetString("UserName", "Bo"));
+        CHILD_EXPECT(prefs.GetInt("Stars") == 4);
+        CHILD_EXPECT(!prefs.HasKey("Volume"));
+        CHILD_EXPECT(prefs.GetString("UserName") == "Bo");
+        CHILD_EXPECT(logged.size() == 1);
+        CHILD_EXPECT(ReadBytes(data / SqlitePreferences::kFileName) == before);
+        // The next write once the disk takes it stores what was held too.
+        refusal.allow(data);
+        CHILD_EXPECT(prefs.SetInt("Level", 7));
+        CHILD_EXPECT(prefs.GetInt("Stars") == 4);
+      } catch (const std::exception& e) {
+        wrong += std::string(" threw: ") + e.what();
+      }
+      for (const auto& line : logged) wrong += "\n  log: " + line;
+    });
+    EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
+    SqlitePreferences reopened(data);
+    EXPECT_EQ(reopened.GetInt("Stars"), 4);
+    EXPECT_EQ(reopened.GetInt("Level"), 7);
+    EXPECT_EQ(reopened.GetString("UserName"), "Bo");
+    EXPECT_FALSE(reopened.HasKey("Volume"));
+  }
+}
+
+TEST(SqlitePreferencesTest, AFolderThatCannotBeMadeStartsEmptyAndHoldsChanges) {
+  for (const Refusal& refusal : Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    TempDir dir;
+    fs::path parent = dir.path() / "home";
+    fs::create_directory(parent);
+    GiveAway(dir.path());
+    fs::path data = parent / "data";
+    std::string wrong = InChild([&](std::string& wrong) {
+      refusal.refuse(parent);
+      std::vector<std::string> logged;
+      try {
+        SqlitePreferences prefs(data, [&](std::string line) { logged.push_back(line); });
+        CHILD_EXPECT(!prefs.HasKey("Stars"));
+        CHILD_EXPECT(!prefs.SetInt("Stars", 2));
+        CHILD_EXPECT(prefs.GetInt("Stars") == 2);
+        CHILD_EXPECT(logged.size() == 1);
+        refusal.allow(parent);
+        CHILD_EXPECT(prefs.SetInt("Level", 1));
+      } catch (const std::exception& e) {
+        wrong += std::string(" threw: ") + e.what();
+      }
+      for (const auto& line : logged) wrong += "\n  log: " + line;
+    });
+    EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
+    SqlitePreferences reopened(data);
+    EXPECT_EQ(reopened.GetInt("Stars"), 2);
+    EXPECT_EQ(reopened.GetInt("Level"), 1);
   }
 }
 
