@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/refused_disk.h"
 #include "tinyphone_run.h"
 
 namespace {
@@ -209,6 +210,36 @@ TEST_F(HeadlessRun, SigtermEndsTheRunWithItsTraceWritten) {
   EXPECT_EQ(after.back(), '\n');
   EXPECT_NE(tinyphone_test::ReadFile(err).find(file + ":5: stopped by SIGTERM"), std::string::npos)
       << tinyphone_test::ReadFile(err);
+}
+
+// A child's phone starts on a disk that takes no writes, and says once why nothing is kept.
+TEST_F(HeadlessRun, ADiskThatTakesNoWritesDoesNotStopTheStart) {
+  for (const auto& refusal : refused_disk::Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    fs::path home = dir_ / refusal.name;
+    fs::create_directories(home / "data");
+    std::string file = Scenario("wait 0.5\ntap /Boot/Star\nexpect trace \"flag Star Pop true\"\n");
+    refused_disk::GiveAway(dir_);
+    fs::path out = dir_ / "out.trace";
+    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
+      int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      refusal.refuse(home / "data");
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      std::string data = (home / "data").string();
+      std::string assets = std::string(TINYPHONE_SOURCE_DIR) + "/tests/scenarios/data/foundation";
+      ::execl(TINYPHONE_BINARY, TINYPHONE_BINARY, "--scenario", file.c_str(), "--data-dir",
+              data.c_str(), "--assets", assets.c_str(), static_cast<char*>(nullptr));
+      wrong += "cannot run the app";
+    });
+    std::string trace = tinyphone_test::ReadFile(out);
+    EXPECT_EQ(wrong, "") << trace;
+    size_t held = trace.find("log preference store '" + (home / "data").string());
+    EXPECT_NE(held, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("changes are kept in memory", held + 1),
+              trace.rfind("changes are kept in memory"))
+        << trace;
+  }
 }
 
 }  // namespace
