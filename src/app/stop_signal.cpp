@@ -1,9 +1,7 @@
 #include "app/stop_signal.h"
 
-#include <signal.h>
-
 #include <atomic>
-#include <cstring>
+#include <csignal>
 #include <iterator>
 
 namespace app {
