@@ -392,16 +392,11 @@ SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine
 
 SqlitePreferences::~SqlitePreferences() {
   // A disk that has room again by now still gets what was held.
-  if (holding_) {
-    try {
-      Flush();
-    } catch (const std::exception&) {
-    }
-  }
+  if (holding_) Flush();
 }
 
 std::string SqlitePreferences::Open() {
-  // "data/" names the folder "data": its parent is what may need making.
+  // The file's folder: "data/" and "data" name the same one, whose parent may need making.
   fs::path folder = file_.parent_path();
   if (::access(folder.c_str(), F_OK) != 0) {
     // Only the leaf is the app's own: it is made private; the folders above it are left as
@@ -467,7 +462,11 @@ void SqlitePreferences::Hold(const std::string& reason) {
 
 bool SqlitePreferences::Flush() {
   if (!db_) {
-    if (!Open().empty()) return false;
+    try {
+      if (!Open().empty()) return false;
+    } catch (const std::runtime_error&) {
+      return false;  // the folder became something else: the changes stay held
+    }
     read_.clear();  // the database says it from now on
   }
   sqlite3* db = db_->db.get();
