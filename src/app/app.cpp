@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/platform_services.h"
+#include "app/stop_signal.h"
 #include "platform/device/device_log.h"
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
@@ -166,8 +167,13 @@ int App::RunHeadless() {
     std::cerr << "tinyphone: " << engine::Printable(error) << "\n";
     return 2;
   }
+  // Stopped from outside, the run still closes its trace: the lines in its buffer reach the file.
+  StopSignal stop;
+  host_.stopRequested = [&stop] { return stop.Reason(); };
   ScenarioRunner runner(host_);
-  return Finish(runner.Run(*scenario));
+  int code = runner.Run(*scenario);
+  host_.stopRequested = nullptr;
+  return Finish(stop.Caught() ? stop.ExitCode() : code);
 }
 
 int App::Finish(int code) {

@@ -45,6 +45,11 @@ std::string Show(const ui::Color& c) {
   return out.str();
 }
 
+bool IsTraceCheck(const Command& c) {
+  return c.name == "expect" && c.args.size() > 1 &&
+         (c.args[0] == "trace" || c.args[0] == "no-trace");
+}
+
 }  // namespace
 
 namespace {
@@ -61,11 +66,16 @@ bool ScreenshotFollows(const std::vector<Command>& commands, size_t i) {
 
 }  // namespace
 
+ScenarioRunner::ScenarioRunner(RunnerHost& host) : host_(host), traceWindow_(host.world->trace()) {}
+
 int ScenarioRunner::Run(const Scenario& scenario) {
-  host_.world->trace().KeepLines(true);
+  for (const Command& command : scenario.commands) {
+    if (IsTraceCheck(command)) traceWindow_.Await(command.args[1]);
+  }
   for (size_t i = 0; i < scenario.commands.size(); ++i) {
     const Command& command = scenario.commands[i];
     StepResult result = RunCommand(command, ScreenshotFollows(scenario.commands, i));
+    if (IsTraceCheck(command)) traceWindow_.Done(command.args[1]);
     if (result.kind == StepResult::Ok) continue;
     std::cerr << "tinyphone: "
               << engine::Printable(scenario.file + ":" + std::to_string(command.line) + ": " +
@@ -114,6 +124,8 @@ StepResult ScenarioRunner::Dispatch(const Command& c) {
 
 StepResult ScenarioRunner::RunFrames(int64_t frames, bool drawLast) {
   for (int64_t i = 0; i < frames; ++i) {
+    if (std::string stop = host_.stopRequested ? host_.stopRequested() : ""; !stop.empty())
+      return StepResult::Break(stop);
     host_.drawFrame = drawLast && i + 1 == frames;
     pictureCurrent_ = host_.drawFrame;
     host_.frame();
@@ -171,19 +183,15 @@ StepResult ScenarioRunner::Screenshot(const Command& c) {
 StepResult ScenarioRunner::Expect(const Command& c) {
   const auto& a = c.args;
   const std::string& what = a[0];
-  if (what == "trace" || what == "no-trace") {
-    auto lines = host_.world->trace().Lines();
-    for (size_t i = traceCursor_; i < lines.size(); ++i) {
-      if (lines[i].Format().find(a[1]) == std::string::npos) continue;
-      if (what == "no-trace")
-        return StepResult::Fail("expected no trace line with \"" + a[1] +
-                                "\", found: " + lines[i].Format());
-      traceCursor_ = i + 1;
-      return StepResult::Pass();
+  if (what == "trace") {
+    if (traceWindow_.Match(a[1])) return StepResult::Pass();
+    return StepResult::Fail("expected a trace line with \"" + a[1] +
+                            "\", found none since the last match");
+  }
+  if (what == "no-trace") {
+    if (auto found = traceWindow_.Find(a[1])) {
+      return StepResult::Fail("expected no trace line with \"" + a[1] + "\", found: " + *found);
     }
-    if (what == "trace")
-      return StepResult::Fail("expected a trace line with \"" + a[1] +
-                              "\", found none since the last match");
     return StepResult::Pass();
   }
   scenes::RuntimeContext ctx{*host_.world, *host_.registry};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/scenario.h"
+#include "app/trace_window.h"
 
 namespace engine {
 class World;
@@ -39,17 +40,22 @@ struct RunnerHost {
   // commands since that frame may have changed what it shows.
   std::function<bool(const std::string& path, bool drawNow, std::string& error)> screenshot;
   std::string screenshotDir;  // empty: screenshots are skipped
+  // Asked before each frame: non-empty, the reason the run ends there ("stopped by SIGTERM").
+  std::function<std::string()> stopRequested;
   std::map<std::string, std::function<StepResult(const Command&)>> handlers;
 };
 
 class ScenarioRunner {
  public:
-  explicit ScenarioRunner(RunnerHost& host) : host_(host) {}
+  // `host.world` is set: the trace is followed from here on.
+  explicit ScenarioRunner(RunnerHost& host);
 
   // Runs every command; prints the failure (file, line, what) to stderr and returns the code.
   int Run(const Scenario& scenario);
   // `screenshotFollows`: only checks stand between this command and a screenshot.
   StepResult RunCommand(const Command& command, bool screenshotFollows = false);
+  // The trace lines kept for the `expect trace` checks to come.
+  size_t RetainedTraceLines() const { return traceWindow_.Retained(); }
 
  private:
   // Every command but time and screenshots, inside the world's CallIn.
@@ -64,7 +70,7 @@ class ScenarioRunner {
   StepResult Screenshot(const Command& command);
 
   RunnerHost& host_;
-  size_t traceCursor_ = 0;
+  TraceWindow traceWindow_;
   bool pictureCurrent_ = false;  // the last frame drew, and only checks ran since
 };
 

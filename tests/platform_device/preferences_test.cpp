@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/refused_disk.h"
 #include "../support/temp_dir.h"
 #include "platform/device/memory_preferences.h"
 #include "platform/device/sqlite_preferences.h"
@@ -30,6 +31,11 @@ std::vector<std::string> Details(const engine::Trace& trace, std::string_view ki
     if (line.kind == kind) out.push_back(line.detail);
   }
   return out;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Keys and values a naive store would mangle: quotes, SQL, Unicode, an embedded NUL.
@@ -260,28 +266,100 @@ TEST(SqlitePreferencesTest, ForeignOrDamagedStoresAreMovedAsideKeepingWhatCanBeR
   }
 }
 
-TEST(SqlitePreferencesTest, UnusableDataFolderIsAClearError) {
+TEST(SqlitePreferencesTest, ADataPathThatIsNoFolderIsAClearError) {
   TempDir dir;
   fs::path notAFolder = dir.path() / "file";
   std::ofstream(notAFolder) << "x";
-  EXPECT_THROW(
-      {
-        try {
-          SqlitePreferences prefs(notAFolder / "data");
-        } catch (const std::runtime_error& e) {
-          EXPECT_NE(std::string(e.what()).find((notAFolder / "data").string()), std::string::npos)
-              << e.what();
-          throw;
-        }
-      },
-      std::runtime_error);
+  for (const fs::path& path : {notAFolder, notAFolder / "data"}) {
+    try {
+      SqlitePreferences prefs(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+  }
+}
 
-  if (::geteuid() != 0) {  // root writes anywhere
-    fs::path locked = dir.path() / "locked";
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(SqlitePreferences prefs(locked), std::runtime_error);
-    fs::permissions(locked, fs::perms::owner_all);
+TEST(SqlitePreferencesTest, AStoreThatCannotBeWrittenIsReadAndHoldsChangesUntilItCan) {
+  for (const auto& refusal : refused_disk::Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    TempDir dir;
+    fs::path data = dir.path() / "data";
+    {
+      SqlitePreferences prefs(data);
+      prefs.SetInt("Stars", 3);
+      prefs.SetString("UserName", "Ada");
+      prefs.SetFloat("Volume", 0.5f);
+    }
+    refused_disk::GiveAway(dir.path());
+    std::string before = ReadBytes(data / SqlitePreferences::kFileName);
+    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
+      refusal.refuse(data);
+      std::vector<std::string> logged;
+      try {
+        SqlitePreferences prefs(data, [&](std::string line) { logged.push_back(line); });
+        CHILD_EXPECT(prefs.GetInt("Stars") == 3);
+        CHILD_EXPECT(prefs.GetString("UserName") == "Ada");
+        CHILD_EXPECT(logged.size() == 1);
+        CHILD_EXPECT(!logged.empty() && logged[0].find("kept in memory") != std::string::npos &&
+                     logged[0].find(data.string()) != std::string::npos);
+        // Held, read back, and logged no further.
+        CHILD_EXPECT(!prefs.SetInt("Stars", 4));
+        CHILD_EXPECT(!prefs.DeleteKey("Volume"));
+        CHILD_EXPECT(!prefs.SetString("UserName", "Bo"));
+        CHILD_EXPECT(prefs.GetInt("Stars") == 4);
+        CHILD_EXPECT(!prefs.HasKey("Volume"));
+        CHILD_EXPECT(prefs.GetString("UserName") == "Bo");
+        CHILD_EXPECT(logged.size() == 1);
+        CHILD_EXPECT(ReadBytes(data / SqlitePreferences::kFileName) == before);
+        // The next write once the disk takes it stores what was held too.
+        refusal.allow(data);
+        CHILD_EXPECT(prefs.SetInt("Level", 7));
+        CHILD_EXPECT(prefs.GetInt("Stars") == 4);
+      } catch (const std::exception& e) {
+        wrong += std::string(" threw: ") + e.what();
+      }
+      for (const auto& line : logged) wrong += "\n  log: " + line;
+    });
+    EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
+    SqlitePreferences reopened(data);
+    EXPECT_EQ(reopened.GetInt("Stars"), 4);
+    EXPECT_EQ(reopened.GetInt("Level"), 7);
+    EXPECT_EQ(reopened.GetString("UserName"), "Bo");
+    EXPECT_FALSE(reopened.HasKey("Volume"));
+  }
+}
+
+TEST(SqlitePreferencesTest, AFolderThatCannotBeMadeStartsEmptyAndHoldsChanges) {
+  for (const auto& refusal : refused_disk::Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    TempDir dir;
+    fs::path parent = dir.path() / "home";
+    fs::create_directory(parent);
+    refused_disk::GiveAway(dir.path());
+    fs::path data = parent / "data";
+    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
+      refusal.refuse(parent);
+      std::vector<std::string> logged;
+      try {
+        SqlitePreferences prefs(data, [&](std::string line) { logged.push_back(line); });
+        CHILD_EXPECT(!prefs.HasKey("Stars"));
+        CHILD_EXPECT(!prefs.SetInt("Stars", 2));
+        CHILD_EXPECT(prefs.GetInt("Stars") == 2);
+        CHILD_EXPECT(logged.size() == 1);
+        refusal.allow(parent);
+        CHILD_EXPECT(prefs.SetInt("Level", 1));
+      } catch (const std::exception& e) {
+        wrong += std::string(" threw: ") + e.what();
+      }
+      for (const auto& line : logged) wrong += "\n  log: " + line;
+    });
+    EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
+    SqlitePreferences reopened(data);
+    EXPECT_EQ(reopened.GetInt("Stars"), 2);
+    EXPECT_EQ(reopened.GetInt("Level"), 1);
   }
 }
 

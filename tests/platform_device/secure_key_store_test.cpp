@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refused_disk.h"
 #include "../support/temp_dir.h"
 
 namespace device {
@@ -136,6 +137,46 @@ TEST(SecureKeyStoreTest, APipeWhereTheKeyShouldBeDoesNotBlockAndIsMovedAside) {
   SecureKeyStore store(keys, [&](std::string line) { logged.push_back(std::move(line)); });
   EXPECT_TRUE(fs::is_regular_file(keys / SecureKeyStore::kKeyFileName));
   EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST(SecureKeyStoreTest, ADiskThatRefusesTheKeyDoesNotStopTheStart) {
+  for (const auto& refusal : refused_disk::Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    TempDir dir;
+    fs::path data = dir.path() / "data";
+    fs::create_directory(data);
+    // One store whose key is already there, one that has none yet.
+    fs::path stored = data / "stored";
+    std::string text = SecureKeyStore(stored).Protect("hunter2");
+    std::string key = ReadAll(stored / SecureKeyStore::kKeyFileName);
+    refused_disk::GiveAway(dir.path());
+    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
+      refusal.refuse(data);
+      std::vector<std::string> logged;
+      auto log = [&](std::string line) { logged.push_back(line); };
+      try {
+        SecureKeyStore existing(stored, log);
+        CHILD_EXPECT(existing.Unprotect(text) == "hunter2");
+        CHILD_EXPECT(logged.empty());
+        // Its 32 bytes still fit on the nearly full disk; the read-only folder takes none.
+        SecureKeyStore fresh(data / "fresh", log);
+        CHILD_EXPECT(logged.size() == (fs::exists(data / "fresh") ? 0u : 1u));
+        std::string mine = fresh.Protect("1234");
+        CHILD_EXPECT(fresh.Unprotect(mine) == "1234");
+        // The session's key is the one stored once the disk takes it: what it protected stays
+        // readable after a restart.
+        refusal.allow(data);
+        fresh.Protect("again");
+        CHILD_EXPECT(SecureKeyStore(data / "fresh").Unprotect(mine) == "1234");
+      } catch (const std::exception& e) {
+        wrong += std::string(" threw: ") + e.what();
+      }
+      for (const auto& line : logged) wrong += "\n  log: " + line;
+    });
+    EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
+    EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
+    EXPECT_EQ(ReadAll(stored / SecureKeyStore::kKeyFileName), key);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // The headless app from outside: exit codes, the trace, screenshots, and bad input (command
 // line, scene files) ending with one clear line and exit code 2.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
+#include "../support/refused_disk.h"
 #include "tinyphone_run.h"
 
 namespace {
@@ -146,6 +153,93 @@ TEST_F(HeadlessRun, BadCommandLinesAndScenesEndWithOneLineAndCode2) {
   }
   EXPECT_EQ(Tinyphone("--version").code, 0);
   EXPECT_EQ(Tinyphone("--help").code, 0);
+}
+
+// A run stopped from outside (a CI job's timeout, a closed terminal) keeps its trace: every line
+// written before the stop is in the file, whole, and the run says why it ended.
+TEST_F(HeadlessRun, SigtermEndsTheRunWithItsTraceWritten) {
+  const std::string start =
+      "wait 0.5\n"
+      "tap /Boot/Star\n"
+      "wait 0.5\n"
+      "screenshot reached.png\n";
+  auto reference = dir_ / "reference.trace";
+  auto shots = dir_ / "shots";
+  AppRun whole = Tinyphone("--scenario " + Scenario(start) + " --trace-file " + reference.string() +
+                           " --screenshots " + shots.string() + kFixture);
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  std::string before = tinyphone_test::ReadFile(reference);
+  ASSERT_FALSE(before.empty());
+  fs::remove(shots / "reached.png");
+
+  auto trace = dir_ / "stopped.trace";
+  auto err = dir_ / "stopped.err";
+  std::string file = Scenario(start + "wait 100000\n");
+  std::vector<std::string> args = {
+      TINYPHONE_BINARY,
+      "--scenario",
+      file,
+      "--trace-file",
+      trace.string(),
+      "--screenshots",
+      shots.string(),
+      "--assets",
+      std::string(TINYPHONE_SOURCE_DIR) + "/tests/scenarios/data/foundation"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // The screenshot marks the moment the lines of the start have all been written.
+  for (int i = 0; i < 6000 && !fs::exists(shots / "reached.png"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(shots / "reached.png"));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+
+  std::string after = tinyphone_test::ReadFile(trace);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), '\n');
+  EXPECT_NE(tinyphone_test::ReadFile(err).find(file + ":5: stopped by SIGTERM"), std::string::npos)
+      << tinyphone_test::ReadFile(err);
+}
+
+// A child's phone starts on a disk that takes no writes, and says once why nothing is kept.
+TEST_F(HeadlessRun, ADiskThatTakesNoWritesDoesNotStopTheStart) {
+  for (const auto& refusal : refused_disk::Refusals()) {
+    SCOPED_TRACE(refusal.name);
+    fs::path home = dir_ / refusal.name;
+    fs::create_directories(home / "data");
+    std::string file = Scenario("wait 0.5\ntap /Boot/Star\nexpect trace \"flag Star Pop true\"\n");
+    refused_disk::GiveAway(dir_);
+    fs::path out = dir_ / "out.trace";
+    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
+      int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      refusal.refuse(home / "data");
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      std::string data = (home / "data").string();
+      std::string assets = std::string(TINYPHONE_SOURCE_DIR) + "/tests/scenarios/data/foundation";
+      ::execl(TINYPHONE_BINARY, TINYPHONE_BINARY, "--scenario", file.c_str(), "--data-dir",
+              data.c_str(), "--assets", assets.c_str(), static_cast<char*>(nullptr));
+      wrong += "cannot run the app";
+    });
+    std::string trace = tinyphone_test::ReadFile(out);
+    EXPECT_EQ(wrong, "") << trace;
+    size_t held = trace.find("log preference store '" + (home / "data").string());
+    EXPECT_NE(held, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("changes are kept in memory", held + 1),
+              trace.rfind("changes are kept in memory"))
+        << trace;
+  }
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class Preferences {
   std::optional<PreferenceValue> Find(std::string_view key) const { return Load(key); }
 
   // True once the value is stored for good (durably committed, for a persistent store). A
-  // failed write leaves the earlier value in place and is logged by the store.
+  // failed write leaves the earlier value in place and is logged by the store; one the disk
+  // cannot take now is kept in memory, read back, and stored once the disk takes writes again.
   bool SetInt(std::string_view key, int value) { return Set(key, PreferenceValue(value)); }
   bool SetFloat(std::string_view key, float value) { return Set(key, PreferenceValue(value)); }
   bool SetString(std::string_view key, std::string_view value) {

@@ -70,21 +70,54 @@ SecureKeyStore SecureKeyStore::InMemory() {
 SecureKeyStore::SecureKeyStore(const fs::path& keyDir, Logger log)
     : file_(keyDir / kKeyFileName), log_(std::move(log)) {
   InitSodium();
-  std::error_code ec;
-  fs::create_directories(keyDir, ec);
-  if (ec)
-    throw std::runtime_error("cannot create key folder '" + keyDir.string() + "': " + ec.message());
-  if (::chmod(keyDir.c_str(), S_IRWXU) != 0) Fail("cannot restrict key folder", keyDir, errno);
-  if (!ReadKey()) WriteNewKey();
+  try {
+    MakeFolder();
+    if (!ReadKey()) WriteNewKey();
+  } catch (const std::runtime_error& e) {
+    // A full or read-only disk must not stop the phone: the key lives in memory meanwhile, and
+    // a key file that is there but unreadable is left as it is.
+    crypto_aead_xchacha20poly1305_ietf_keygen(key_.data());
+    sessionOnly_ = true;
+    if (log_) log_(std::string(e.what()) + ": the device key is kept in memory until it can be");
+  }
 }
 
 SecureKeyStore::SecureKeyStore(SecureKeyStore&& other) noexcept
-    : file_(std::move(other.file_)), log_(std::move(other.log_)), key_(other.key_) {
+    : file_(std::move(other.file_)),
+      log_(std::move(other.log_)),
+      key_(other.key_),
+      sessionOnly_(std::exchange(other.sessionOnly_, false)) {
   sodium_memzero(other.key_.data(), other.key_.size());
 }
 
 SecureKeyStore::~SecureKeyStore() {
+  StoreSessionKey();
   sodium_memzero(key_.data(), key_.size());
+}
+
+void SecureKeyStore::MakeFolder() {
+  fs::path keyDir = file_.parent_path();
+  std::error_code ec;
+  fs::create_directories(keyDir, ec);
+  if (ec)
+    throw std::runtime_error("cannot create key folder '" + keyDir.string() + "': " + ec.message());
+  // On a read-only file system nothing can widen it either.
+  if (::chmod(keyDir.c_str(), S_IRWXU) != 0 && errno != EROFS)
+    Fail("cannot restrict key folder", keyDir, errno);
+}
+
+void SecureKeyStore::StoreSessionKey() {
+  if (!sessionOnly_) return;
+  // Never over a key already there: what it protects would be lost.
+  struct stat st {};
+  if (::lstat(file_.c_str(), &st) == 0 || errno != ENOENT) return;
+  try {
+    MakeFolder();
+    StoreKey();
+    sessionOnly_ = false;
+    if (log_) log_("device key '" + file_.string() + "' is stored now");
+  } catch (const std::runtime_error&) {
+  }
 }
 
 bool SecureKeyStore::ReadKey() {
@@ -123,6 +156,10 @@ bool SecureKeyStore::ReadKey() {
 
 void SecureKeyStore::WriteNewKey() {
   crypto_aead_xchacha20poly1305_ietf_keygen(key_.data());
+  StoreKey();
+}
+
+void SecureKeyStore::StoreKey() {
   fs::path temp = file_.string() + ".new-" + std::to_string(::getpid());
   ::unlink(temp.c_str());
   {
@@ -153,13 +190,16 @@ void SecureKeyStore::WriteNewKey() {
   int err = errno;
   ::unlink(temp.c_str());
   if (linked != 0) {
-    if (err == EEXIST && ReadKey()) return;
+    // Not for a session's key: texts it protected already would no longer open.
+    if (err == EEXIST && !sessionOnly_ && ReadKey()) return;
     Fail("cannot store device key", file_, err);
   }
   SyncFolder(file_.parent_path());
 }
 
-std::string SecureKeyStore::Protect(std::string_view plaintext) const {
+std::string SecureKeyStore::Protect(std::string_view plaintext) {
+  // What is protected now must open after a restart: the key goes to the disk first if it can.
+  StoreSessionKey();
   std::vector<unsigned char> box(kNonceSize + plaintext.size() + kTagSize);
   randombytes_buf(box.data(), kNonceSize);
   unsigned long long written = 0;

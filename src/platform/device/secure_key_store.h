@@ -24,7 +24,9 @@ class SecureKeyStore {
 
   // Loads the key from keyDir/device.key, creating the folder (mode 0700) and the key (mode
   // 0600) when there is none yet. A key file of the wrong size is moved aside (logged) and
-  // replaced. Throws std::runtime_error with one line when the key cannot be read or stored.
+  // replaced. When the key cannot be read or stored (a full or read-only disk), one line is
+  // logged and a key of this session is used; it is stored with the first protection, or at the
+  // end, that the disk takes, never over a key file already there.
   explicit SecureKeyStore(const std::filesystem::path& keyDir, Logger log = {});
   // A key that lives only in memory, for headless runs and tests without a data folder.
   static SecureKeyStore InMemory();
@@ -35,7 +37,7 @@ class SecureKeyStore {
   SecureKeyStore& operator=(SecureKeyStore&&) = delete;
   ~SecureKeyStore();
 
-  std::string Protect(std::string_view plaintext) const;
+  std::string Protect(std::string_view plaintext);
   // nullopt when the text is not in the protected form, was altered, or was protected with another
   // key.
   std::optional<std::string> Unprotect(std::string_view text) const;
@@ -46,12 +48,17 @@ class SecureKeyStore {
 
  private:
   SecureKeyStore();
+  void MakeFolder();
   bool ReadKey();
   void WriteNewKey();
+  void StoreKey();
+  // Brings a key of this session to the disk, where no key file is.
+  void StoreSessionKey();
 
   std::filesystem::path file_;
   Logger log_;
   std::array<unsigned char, kKeySize> key_{};
+  bool sessionOnly_ = false;  // the key is not on the disk yet
 };
 
 }  // namespace device

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -44,6 +46,62 @@ struct OpenError {
 bool IsCorruptCode(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Errors of a disk that cannot take a write now (full, read-only, locked by another program):
+// the change waits in memory for one that it takes.
+bool IsDiskCode(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Paths a data folder can never be (they are wrong, not a disk's state): a clear error.
+bool IsBadPath(int err) {
+  return err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP;
+}
+
+std::optional<PreferenceValue> ValueOf(sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_value_int64(value);
+      if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+      return PreferenceValue(static_cast<int>(v));
+    }
+    case SQLITE_FLOAT:
+      return PreferenceValue(static_cast<float>(sqlite3_value_double(value)));
+    case SQLITE_TEXT: {
+      auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      int size = sqlite3_value_bytes(value);
+      return PreferenceValue(std::string(text ? text : "", static_cast<size_t>(size)));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// "file:" URI of a path, every byte outside the unreserved ones escaped.
+std::string FileUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri;
 }
 
 OpenError ErrorOf(sqlite3* db, int rc) {
@@ -145,12 +203,16 @@ using Salvaged = std::vector<std::pair<std::string, std::unique_ptr<sqlite3_valu
 
 // What a damaged store still holds: every row that can be read, in rowid order. A row on a
 // damaged page is skipped and the scan goes on after it, so one bad page loses only its own rows.
-Salvaged Salvage(const fs::path& file) {
+// `immutable`: read the file as it is, for a disk where even a reader's shared index beside it
+// cannot be made (what a journal left there is read once the store opens again).
+Salvaged Salvage(const fs::path& file, bool immutable = false) {
   Salvaged rows;
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return rows;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  int rc = immutable ? sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   DbPtr db(raw);
   if (rc != SQLITE_OK) return rows;
   sqlite3_stmt* stmtRaw = nullptr;
@@ -325,21 +387,33 @@ struct SqlitePreferences::Connection {
 
 SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine::Trace* trace)
     : Preferences(trace), file_(dataDir / kFileName), log_(std::move(log)) {
-  // "data/" names the folder "data": its parent is what may need making.
-  fs::path folder = dataDir.has_filename() ? dataDir : dataDir.parent_path();
+  if (std::string reason = Open(); !reason.empty()) Hold(reason);
+}
+
+SqlitePreferences::~SqlitePreferences() {
+  // A disk that has room again by now still gets what was held.
+  if (holding_) Flush();
+}
+
+std::string SqlitePreferences::Open() {
+  // The file's folder: "data/" and "data" name the same one, whose parent may need making.
+  fs::path folder = file_.parent_path();
   if (::access(folder.c_str(), F_OK) != 0) {
     // Only the leaf is the app's own: it is made private; the folders above it are left as
     // they would be for any other app.
     std::error_code parentError;
     fs::create_directories(folder.parent_path(), parentError);
     if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-      throw std::runtime_error("cannot create data folder '" + dataDir.string() +
-                               "': " + std::strerror(errno));
+      int err = errno;
+      std::string what =
+          "cannot create data folder '" + folder.string() + "': " + std::strerror(err);
+      if (IsBadPath(err)) throw std::runtime_error(what);
+      return what;
     }
   }
   std::error_code ec;
-  if (!fs::is_directory(dataDir, ec)) {
-    throw std::runtime_error("data folder '" + dataDir.string() + "' is not a folder");
+  if (!fs::is_directory(folder, ec)) {
+    throw std::runtime_error("data folder '" + folder.string() + "' is not a folder");
   }
   Salvaged salvaged;
   for (int attempt = 0;; ++attempt) {
@@ -347,13 +421,19 @@ SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine
       db_ = Connection::Open(file_);
       break;
     } catch (const OpenError& e) {
-      if (!e.corrupt || attempt > 0) {
-        throw std::runtime_error("cannot use preference store '" + file_.string() +
-                                 "': " + e.message);
-      }
       db_.reset();
+      // Moved aside, the old file no longer shows what it held: the fresh store's first
+      // writes do, whenever they happen.
+      for (auto& [key, value] : salvaged) {
+        if (auto v = ValueOf(value.get())) held_.try_emplace(key, std::move(*v));
+      }
+      if (!e.corrupt || attempt > 0) return e.message;
       salvaged = Salvage(file_);
-      MoveAside(e.message, salvaged.size());
+      try {
+        MoveAside(e.message, salvaged.size());
+      } catch (const std::runtime_error& moveError) {
+        return moveError.what();
+      }
     }
   }
   for (auto& [key, value] : salvaged) {
@@ -363,9 +443,53 @@ SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine
       sqlite3_step(stmt);
   }
   checkpointer_ = std::make_unique<Checkpointer>(file_, db_->db.get(), log_);
+  return "";
 }
 
-SqlitePreferences::~SqlitePreferences() = default;
+void SqlitePreferences::Hold(const std::string& reason) {
+  if (holding_) return;
+  holding_ = true;
+  if (!db_) {
+    Salvaged rows = Salvage(file_);
+    if (rows.empty()) rows = Salvage(file_, true);
+    for (auto& [key, value] : rows) {
+      if (auto v = ValueOf(value.get())) read_.insert_or_assign(key, std::move(*v));
+    }
+  }
+  Log("preference store '" + file_.string() + "' cannot be written (" + reason +
+      "): changes are kept in memory until it can be");
+}
+
+bool SqlitePreferences::Flush() {
+  if (!db_) {
+    try {
+      if (!Open().empty()) return false;
+    } catch (const std::runtime_error&) {
+      return false;  // the folder became something else: the changes stay held
+    }
+    read_.clear();  // the database says it from now on
+  }
+  sqlite3* db = db_->db.get();
+  // All or nothing: a disk that takes half leaves the rest held, the order kept.
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  bool stored = true;
+  for (const auto& [key, value] : held_) {
+    if (Write(key, value) != SQLITE_DONE) {
+      stored = false;
+      break;
+    }
+  }
+  if (!stored || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  size_t count = held_.size();
+  held_.clear();
+  holding_ = false;
+  Log("preference store '" + file_.string() + "' can be written again: stored the " +
+      std::to_string(count) + " changes kept in memory");
+  return true;
+}
 
 void SqlitePreferences::Log(std::string line) const {
   if (log_) log_(std::move(line));
@@ -394,6 +518,12 @@ void SqlitePreferences::MoveAside(const std::string& reason, size_t kept) {
 }
 
 std::optional<PreferenceValue> SqlitePreferences::Load(std::string_view key) const {
+  if (auto it = held_.find(key); it != held_.end()) return it->second;
+  if (!db_) {
+    auto it = read_.find(key);
+    if (it == read_.end()) return std::nullopt;
+    return it->second;
+  }
   sqlite3_stmt* stmt = db_->select.get();
   StatementUse use(stmt);
   if (BindKey(stmt, key) != SQLITE_OK) return std::nullopt;
@@ -403,53 +533,52 @@ std::optional<PreferenceValue> SqlitePreferences::Load(std::string_view key) con
     Log("cannot read preference '" + std::string(key) + "': " + sqlite3_errmsg(db_->db.get()));
     return std::nullopt;
   }
-  switch (sqlite3_column_type(stmt, 0)) {
-    case SQLITE_INTEGER: {
-      sqlite3_int64 v = sqlite3_column_int64(stmt, 0);
-      if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-      return PreferenceValue(static_cast<int>(v));
-    }
-    case SQLITE_FLOAT:
-      return PreferenceValue(static_cast<float>(sqlite3_column_double(stmt, 0)));
-    case SQLITE_TEXT: {
-      auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      int size = sqlite3_column_bytes(stmt, 0);
-      return PreferenceValue(std::string(text ? text : "", static_cast<size_t>(size)));
-    }
-    default:
-      return std::nullopt;
-  }
+  return ValueOf(sqlite3_column_value(stmt, 0));
 }
 
 bool SqlitePreferences::Store(std::string_view key, const PreferenceValue& value) {
-  sqlite3_stmt* stmt = db_->upsert.get();
-  StatementUse use(stmt);
-  int rc = BindKey(stmt, key);
-  if (rc == SQLITE_OK) {
-    if (auto* i = std::get_if<int>(&value)) {
-      rc = sqlite3_bind_int(stmt, 2, *i);
-    } else if (auto* f = std::get_if<float>(&value)) {
-      rc = sqlite3_bind_double(stmt, 2, *f);
-    } else {
-      const auto& s = std::get<std::string>(value);
-      rc = sqlite3_bind_text64(stmt, 2, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-  }
-  // Outside a transaction the statement is its own: done means committed and synced.
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) return true;
-  Log("cannot store preference '" + std::string(key) + "': " + sqlite3_errmsg(db_->db.get()));
-  return false;
+  return Change(key, value);
 }
 
 bool SqlitePreferences::Erase(std::string_view key) {
-  sqlite3_stmt* stmt = db_->remove.get();
+  return Change(key, std::nullopt);
+}
+
+bool SqlitePreferences::Change(std::string_view key, const std::optional<PreferenceValue>& value) {
+  if (holding_) {
+    held_.insert_or_assign(std::string(key), value);
+    return Flush();
+  }
+  // Outside a transaction the statement is its own: done means committed.
+  int rc = Write(key, value);
+  if (rc == SQLITE_DONE) return true;
+  std::string error = sqlite3_errmsg(db_->db.get());
+  if (IsDiskCode(rc)) {
+    held_.insert_or_assign(std::string(key), value);
+    Hold(error);
+    return false;
+  }
+  Log(std::string(value ? "cannot store" : "cannot delete") + " preference '" + std::string(key) +
+      "': " + error);
+  return false;
+}
+
+int SqlitePreferences::Write(std::string_view key, const std::optional<PreferenceValue>& value) {
+  sqlite3_stmt* stmt = value ? db_->upsert.get() : db_->remove.get();
   StatementUse use(stmt);
   int rc = BindKey(stmt, key);
+  if (rc == SQLITE_OK && value) {
+    if (auto* i = std::get_if<int>(&*value)) {
+      rc = sqlite3_bind_int(stmt, 2, *i);
+    } else if (auto* f = std::get_if<float>(&*value)) {
+      rc = sqlite3_bind_double(stmt, 2, *f);
+    } else {
+      const auto& text = std::get<std::string>(*value);
+      rc = sqlite3_bind_text64(stmt, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  }
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) return true;
-  Log("cannot delete preference '" + std::string(key) + "': " + sqlite3_errmsg(db_->db.get()));
-  return false;
+  return rc;
 }
 
 }  // namespace device
