@@ -18,6 +18,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/ui/sprite.h"
+#include "shell/screen_kit.h"
 
 namespace audio {
 class Source;
@@ -37,23 +38,15 @@ class Text;
 namespace video {
 class StreamingVideoPlayer;
 }
-class DeviceCameraController;
+class CameraScreen;
 class MusicPlayer;
 
 // One class for the whole phone scene: the shell's operations live in
 // main_menu_controller.cpp, main_menu_navigation.cpp and main_menu_status_bar.cpp; each app
-// screen defines its own operations in the folder of its app.
-//
-// Two rules every screen keeps:
-// - The key convention: an operation that binds the keys first clears both lists (ClearKeys)
-//   and then adds its own listeners (AddKey); one that leaves a screen clears them and adds
-//   none, so the keys do nothing until the next screen binds them.
-// - Latest intent wins (engine/claim.h): every change of an object's active state or of an
-//   animation flag claims it, whoever makes it; a delayed step (IenumActivObj,
-//   IenumAnimatorPanel) applies only if nothing has claimed the same object (or the same flag
-//   of the same state machine) since it was started, so presses faster than a transition
-//   leave the screens in the state of the last operation. A screen that is leaving is made
-//   untouchable (SetScreenTouchable) until it is shown again, so its fading buttons start nothing.
+// screen is an object of its own in the folder of its app, holding that screen's fields and
+// routines, and the controller's operations for it forward there. What the screens share
+// (keys, claims, transitions, clicks, the apps grid) and the two rules every screen keeps are
+// in shell/screen_kit.h.
 class MainMenuController : public engine::Component {
  public:
   using ClipRef = std::shared_ptr<const audio::Clip>;
@@ -95,8 +88,6 @@ class MainMenuController : public engine::Component {
   engine::GameObject* videoScreenLayout = nullptr;
   ui::Animator* videoLoadingAnim = nullptr;
   ui::PageScroller* ytScrollSnap = nullptr;
-  engine::GameObject* webcam = nullptr;
-  DeviceCameraController* cameraController = nullptr;
   engine::GameObject* speechRepeaterCore = nullptr;
   engine::GameObject* panelSpeechRepeater = nullptr;
   ui::Image* statusSpeechImg = nullptr;
@@ -138,8 +129,9 @@ class MainMenuController : public engine::Component {
   void SetUserName(std::string name);
   void SetVideoQuality(int quality);
 
-  // ---- camera screen ----
+  // ---- camera screen (src/camera/camera_screen.h) ----
   void ShowWebCam(bool show);
+  CameraScreen& Camera();
 
   // ---- speech repeater screen ----
   void ShowSpeechRepeaterPanel();
@@ -181,46 +173,36 @@ class MainMenuController : public engine::Component {
   void BackHome();
   void BackMenu();
   void LoadSettings();
-  engine::Routine IenumActivObj(bool activ, float time, engine::GameObject* obj);
-  engine::Routine IenumAnimatorPanel(ui::Animator* currentAnimator, ui::Animator* nextAnimator,
-                                     std::string currentTags, std::string nextTags, float duration);
+  engine::Routine IenumActivObj(bool activ, float time, engine::GameObject* obj) {
+    return kit_.IenumActivObj(activ, time, obj);
+  }
 
-  // An app screen opening from the grid: the grid fades out ("MenuIn" false), takes no more
-  // touches (a second tap on a fading icon would open a second screen), goes inactive after
-  // `hideSeconds`, and the ripple stops.
-  void LeaveAppsGrid(float hideSeconds);
-
-  // ---- the key convention ----
-  void ClearKeys();
-  // Adds a listener that runs `action` on this controller while it lives.
-  void AddKey(ui::Button* key, std::function<void(MainMenuController&)> action);
+  // ---- the screens' kit, for the screens not moved to their own objects yet ----
+  void LeaveAppsGrid(float hideSeconds) { kit_.LeaveAppsGrid(hideSeconds); }
+  void ClearKeys() { kit_.ClearKeys(); }
+  void AddKey(ui::Button* key, std::function<void(MainMenuController&)> action) {
+    if (key != leftButton && key != rightButton) return;
+    kit_.AddKey(key == leftButton ? shell::Key::Left : shell::Key::Right,
+                [this, action = std::move(action)] { action(*this); });
+  }
   // Both keys run the same operation (home screen, exit dialog closed).
   void BindKeysToExit();
-
-  // ---- latest intent wins (the claims themselves live in the engine: engine/claim.h) ----
-  // Sets an object's own active flag now (a claim), making a screen shown touchable again.
-  void SetObjectActive(engine::GameObject* obj, bool active);
-  // Sets an animation flag now (a claim); nothing when there is no animator.
-  void SetFlag(ui::Animator* animator, const std::string& flag, bool value);
-  // A screen on its way out takes no touches (its buttons and raycast images are switched off
-  // until it is shown again), so a tap on a fading screen cannot start a second navigation
-  // that the keys and the screen shown disagree on.
-  void SetScreenTouchable(engine::GameObject* screen, bool touchable);
-
-  // ---- sounds (nothing when the scene has no sound manager) ----
-  static void Click();
-  static void ClickWith(size_t index);  // a click with clickClip[index]
-  static void Effect();
+  void SetObjectActive(engine::GameObject* obj, bool active) { kit_.SetObjectActive(obj, active); }
+  void SetFlag(ui::Animator* animator, const std::string& flag, bool value) {
+    shell::ScreenKit::SetFlag(animator, flag, value);
+  }
+  void SetScreenTouchable(engine::GameObject* screen, bool touchable) {
+    kit_.SetScreenTouchable(screen, touchable);
+  }
+  static void Click() { shell::Click(); }
+  static void ClickWith(size_t index) { shell::ClickWith(index); }
+  static void Effect() { shell::Effect(); }
 
   // ---- the status bar's colours and fill for a battery level ----
   void ShowBattery(float level);
 
   // ---- settings page ----
   void ButtonAfterSet(ui::Button* btn);
-
-  // ---- camera screen ----
-  void ShowWebCam();
-  void CloseWebCam();
 
   // ---- speech repeater screen ----
   engine::Routine SpeechRepaterCheckPermission();
@@ -246,9 +228,6 @@ class MainMenuController : public engine::Component {
   void LeaveVideoScreen(bool toChooser);
 
   static inline engine::Handle<MainMenuController> instance_;
-  struct SwitchedOff {
-    std::vector<engine::Handle<ui::Button>> buttons;
-    std::vector<engine::Handle<ui::Image>> images;
-  };
-  std::map<const engine::GameObject*, SwitchedOff> untouchable_;
+  shell::ScreenKit kit_{*this};
+  shell::ScreenPtr<CameraScreen> camera_;
 };

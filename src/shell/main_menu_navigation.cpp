@@ -19,7 +19,7 @@ constexpr size_t kMenuClick = 1;
 void MainMenuController::ShowMenu() {
   if (rippleFxMain) rippleFxMain->startSize = kRippleMenuSize;
   ClickWith(kMenuClick);
-  StartRoutine(IenumAnimatorPanel(homeAnim, menuAnim, "HomeIn", "MenuIn", kTransitionSeconds));
+  StartRoutine(kit_.IenumAnimatorPanel(homeAnim, menuAnim, "HomeIn", "MenuIn", kTransitionSeconds));
   ClearKeys();
   AddKey(leftButton, [](MainMenuController& c) { c.BackHome(); });
   AddKey(rightButton, [](MainMenuController& c) { c.ShowApps(); });
@@ -28,14 +28,14 @@ void MainMenuController::ShowMenu() {
 void MainMenuController::ShowHome() {
   if (rippleFxMain) rippleFxMain->startSize = kRippleHomeSize;
   Click();
-  StartRoutine(IenumAnimatorPanel(appsAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
+  StartRoutine(kit_.IenumAnimatorPanel(appsAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
   Effect();
   BindKeysToExit();
 }
 
 void MainMenuController::ShowApps() {
   Click();
-  StartRoutine(IenumAnimatorPanel(menuAnim, appsAnim, "MenuIn", "MenuIn", kTransitionSeconds));
+  StartRoutine(kit_.IenumAnimatorPanel(menuAnim, appsAnim, "MenuIn", "MenuIn", kTransitionSeconds));
   Effect();
   ClearKeys();
   AddKey(leftButton, [](MainMenuController& c) { c.ShowHome(); });
@@ -44,14 +44,14 @@ void MainMenuController::ShowApps() {
 
 void MainMenuController::BackHome() {
   Click();
-  StartRoutine(IenumAnimatorPanel(menuAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
+  StartRoutine(kit_.IenumAnimatorPanel(menuAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
   Effect();
   ClearKeys();
 }
 
 void MainMenuController::BackMenu() {
   ClickWith(kMenuClick);
-  StartRoutine(IenumAnimatorPanel(appsAnim, menuAnim, "MenuIn", "MenuIn", kTransitionSeconds));
+  StartRoutine(kit_.IenumAnimatorPanel(appsAnim, menuAnim, "MenuIn", "MenuIn", kTransitionSeconds));
   Effect();
   ClearKeys();
 }
@@ -77,13 +77,6 @@ void MainMenuController::QuitGame(bool yes) {
   ShowExit(false);
 }
 
-void MainMenuController::LeaveAppsGrid(float hideSeconds) {
-  SetFlag(appsAnim, "MenuIn", false);
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, hideSeconds, apps));
-  if (rippleFx) rippleFx->Stop();
-}
-
 void MainMenuController::PlayPupSound(int index) {
   auto* sound = SoundManager::Play();
   // Scene controls pass the index; one outside the list plays nothing rather than crash.
@@ -98,31 +91,6 @@ void MainMenuController::SetActiv(engine::GameObject* obj, float waitDuration, b
 void MainMenuController::SetAnimatorPanel(ui::Animator* currentAnimator, ui::Animator* nextAnimator,
                                           std::string currentTags, std::string nextTags,
                                           float duration) {
-  StartRoutine(IenumAnimatorPanel(currentAnimator, nextAnimator, std::move(currentTags),
-                                  std::move(nextTags), duration));
-}
-
-engine::Routine MainMenuController::IenumActivObj(bool activ, float time, engine::GameObject* obj) {
-  if (!obj) co_return;
-  // The ticket holds only while the object lives, so the raw pointer is safe behind it.
-  engine::ClaimTicket ticket = obj->ClaimActive();
-  co_await engine::Seconds(time);
-  if (!ticket.Holds()) co_return;
-  if (activ) SetScreenTouchable(obj, true);
-  obj->SetActive(activ);
-}
-
-engine::Routine MainMenuController::IenumAnimatorPanel(ui::Animator* currentAnimator,
-                                                       ui::Animator* nextAnimator,
-                                                       std::string currentTags,
-                                                       std::string nextTags, float duration) {
-  SetFlag(currentAnimator, currentTags, false);
-  if (currentAnimator) SetScreenTouchable(&currentAnimator->gameObject(), false);
-  if (nextAnimator) SetObjectActive(&nextAnimator->gameObject(), true);
-  SetFlag(nextAnimator, nextTags, true);
-  if (!currentAnimator) co_return;
-  engine::GameObject* outgoing = &currentAnimator->gameObject();
-  engine::ClaimTicket ticket = outgoing->ClaimActive();
-  co_await engine::Seconds(duration);
-  if (ticket.Holds()) outgoing->SetActive(false);
+  StartRoutine(kit_.IenumAnimatorPanel(currentAnimator, nextAnimator, std::move(currentTags),
+                                       std::move(nextTags), duration));
 }
