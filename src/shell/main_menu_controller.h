@@ -213,7 +213,6 @@ class MainMenuController : public engine::Component {
   void BeginTalkingEventHandler();
   void EndTalkingEventHandler(ClipRef clip);
   void EndAudioPlayingEventHandler();
-  device::PermissionAnswer result = device::PermissionAnswer::ShouldAsk;
   // Listening now: the status image green (or white when off) and the repeater told so.
   void SetListening(bool listen);
   // Listening, claimed as object states are (engine/claim.h): by a delayed PlaySpeech when it

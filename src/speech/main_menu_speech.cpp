@@ -35,13 +35,13 @@ void MainMenuController::ShowSpeechRepeaterPanel() {
 
 engine::Routine MainMenuController::SpeechRepaterCheckPermission() {
   co_await engine::EndOfFrame();
-  if (auto* permissions = world().services().Find<device::PermissionService>()) {
+  // Each routine waits on its own answer: a later tap's grant must not release this one too
+  // (one tap, one interstitial).
+  device::PermissionAnswer result = device::PermissionAnswer::Denied;
+  if (auto* permissions = world().services().Find<device::PermissionService>())
     result = co_await permissions->Request(kMicrophone);
-  } else {
-    result = device::PermissionAnswer::Denied;
-  }
   co_await engine::EndOfFrame();
-  // Not asked again: the routine waits as long as the answer stays undecided.
+  // Not asked again: the routine waits for good on an undecided answer.
   while (result == device::PermissionAnswer::ShouldAsk) co_await engine::NextFrame();
   co_await engine::EndOfFrame();
   if (result != device::PermissionAnswer::Granted) {
