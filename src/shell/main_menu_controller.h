@@ -39,6 +39,7 @@ namespace video {
 class StreamingVideoPlayer;
 }
 class CameraScreen;
+class SpeechScreen;
 class MusicPlayer;
 
 // One class for the whole phone scene: the shell's operations live in
@@ -88,9 +89,6 @@ class MainMenuController : public engine::Component {
   engine::GameObject* videoScreenLayout = nullptr;
   ui::Animator* videoLoadingAnim = nullptr;
   ui::PageScroller* ytScrollSnap = nullptr;
-  engine::GameObject* speechRepeaterCore = nullptr;
-  engine::GameObject* panelSpeechRepeater = nullptr;
-  ui::Image* statusSpeechImg = nullptr;
   engine::GameObject* panelSetting = nullptr;
   ui::Button* btnScreenLock = nullptr;
   ui::InputField* inputName = nullptr;
@@ -133,9 +131,14 @@ class MainMenuController : public engine::Component {
   void ShowWebCam(bool show);
   CameraScreen& Camera();
 
-  // ---- speech repeater screen ----
+  // ---- speech repeater screen (src/speech/speech_screen.h) ----
   void ShowSpeechRepeaterPanel();
   void CloseSpeechRepeater();
+  SpeechScreen& Speech();
+  // The repeater's events, subscribed by the screen with the controller as their target.
+  void BeginTalkingEventHandler();
+  void EndTalkingEventHandler(ClipRef clip);
+  void EndAudioPlayingEventHandler();
 
   // ---- video screen ----
   void SetVideoScreenFade(bool fadeIn, bool transition);
@@ -204,21 +207,6 @@ class MainMenuController : public engine::Component {
   // ---- settings page ----
   void ButtonAfterSet(ui::Button* btn);
 
-  // ---- speech repeater screen ----
-  engine::Routine SpeechRepaterCheckPermission();
-  void ShowSpeechRepeater();
-  engine::Routine PlaySpeech(bool play, float duration);
-  void StartStopListening();
-  void CloseSpeechHandle();
-  void BeginTalkingEventHandler();
-  void EndTalkingEventHandler(ClipRef clip);
-  void EndAudioPlayingEventHandler();
-  // Listening now: the status image green (or white when off) and the repeater told so.
-  void SetListening(bool listen);
-  // Listening, claimed as object states are (engine/claim.h): by a delayed PlaySpeech when it
-  // starts and by the right key.
-  engine::Claim listening_{*this};
-
   // ---- video screen ----
   void VideoFinishPlay();
   // Left: previous page, then a click; right: next page, then a click.
@@ -229,4 +217,5 @@ class MainMenuController : public engine::Component {
   static inline engine::Handle<MainMenuController> instance_;
   shell::ScreenKit kit_{*this};
   shell::ScreenPtr<CameraScreen> camera_;
+  shell::ScreenPtr<SpeechScreen> speech_;
 };

@@ -1,15 +1,13 @@
-// The speech repeater screen: the microphone permission, the interstitial, the screen opened
-// with listening on, the right key starting and stopping listening, the status image's colour
-// following the repeater's events, and closing, which discards the last recording.
+// The speech repeater screen, and the controller's speech operations forwarding to it.
+#include "speech/speech_screen.h"
+
 #include "ads/ad_manager.h"
 #include "platform/audio/source.h"
 #include "platform/device/permission_service.h"
 #include "platform/engine/world.h"
 #include "platform/speech/speech_repeater.h"
 #include "platform/ui/animator.h"
-#include "platform/ui/button.h"
 #include "platform/ui/image.h"
-#include "platform/ui/particle_effect.h"
 #include "shell/main_menu_controller.h"
 
 namespace {
@@ -26,19 +24,46 @@ bool SameColor(const ui::Color& a, const ui::Color& b) {
 
 }  // namespace
 
-void MainMenuController::ShowSpeechRepeaterPanel() {
-  // The grid is left from here, not once the interstitial covers it: the question takes frames,
-  // and another app chosen meanwhile would open on top of this one. A refusal shows it again.
-  SetScreenTouchable(apps, false);
-  StartRoutine(SpeechRepaterCheckPermission());
+SpeechScreen& MainMenuController::Speech() {
+  if (!speech_) speech_ = shell::MakeScreen<SpeechScreen>(kit_);
+  return *speech_;
 }
 
-engine::Routine MainMenuController::SpeechRepaterCheckPermission() {
+void MainMenuController::ShowSpeechRepeaterPanel() {
+  Speech().ShowSpeechRepeaterPanel();
+}
+
+void MainMenuController::CloseSpeechRepeater() {
+  Speech().CloseSpeechRepeater();
+}
+
+void MainMenuController::BeginTalkingEventHandler() {
+  Speech().BeginTalkingEventHandler();
+}
+
+void MainMenuController::EndTalkingEventHandler(ClipRef) {
+  Speech().EndTalkingEventHandler();
+}
+
+void MainMenuController::EndAudioPlayingEventHandler() {
+  Speech().EndAudioPlayingEventHandler();
+}
+
+SpeechScreen::SpeechScreen(shell::ScreenKit& kit) : kit_(kit), listening_(kit.Phone()) {}
+
+void SpeechScreen::ShowSpeechRepeaterPanel() {
+  // The grid is left from here, not once the interstitial covers it: the question takes frames,
+  // and another app chosen meanwhile would open on top of this one. A refusal shows it again.
+  kit_.SetScreenTouchable(kit_.Apps(), false);
+  kit_.Start(SpeechRepaterCheckPermission());
+}
+
+engine::Routine SpeechScreen::SpeechRepaterCheckPermission() {
   co_await engine::EndOfFrame();
   // Each routine waits on its own answer: a later tap's grant must not release this one too
   // (one tap, one interstitial).
   device::PermissionAnswer result = device::PermissionAnswer::Denied;
-  if (auto* permissions = world().services().Find<device::PermissionService>())
+  if (auto* permissions = kit_.World().services().Find<device::PermissionService>())
     result = co_await permissions->Request(kMicrophone);
   co_await engine::EndOfFrame();
   // Not asked again: the routine waits for good on an undecided answer.
@@ -51,34 +76,32 @@ engine::Routine MainMenuController::SpeechRepaterCheckPermission() {
   co_await engine::EndOfFrame();
   if (auto* ads = AdManager::Instance()) {
     ads->AdCloseEvent.RemoveAllListeners();
-    engine::Handle<MainMenuController> self(this);
-    ads->AdCloseEvent.AddListener([self] {
-      if (auto* c = self.Get()) c->ShowSpeechRepeater();
-    });
+    ads->AdCloseEvent.AddListener(kit_.WhileAlive([this] { ShowSpeechRepeater(); }));
     ads->ShowInterstitialAd();
   }
 }
 
-void MainMenuController::ShowSpeechRepeater() {
-  Click();
+void SpeechScreen::ShowSpeechRepeater() {
+  shell::Click();
   // The repeater comes to life with its object: it exists from here on.
-  SetObjectActive(speechRepeaterCore, true);
+  kit_.SetObjectActive(speechRepeaterCore, true);
   if (auto* repeater = speech::SpeechRepeater::Instance()) {
-    repeater->beginTalking.Subscribe(*this, &MainMenuController::BeginTalkingEventHandler);
-    repeater->endTalking.Subscribe(*this, &MainMenuController::EndTalkingEventHandler);
-    repeater->endOfPlayback.Subscribe(*this, &MainMenuController::EndAudioPlayingEventHandler);
+    repeater->beginTalking.Subscribe(kit_.Phone(), &MainMenuController::BeginTalkingEventHandler);
+    repeater->endTalking.Subscribe(kit_.Phone(), &MainMenuController::EndTalkingEventHandler);
+    repeater->endOfPlayback.Subscribe(kit_.Phone(),
+                                      &MainMenuController::EndAudioPlayingEventHandler);
   }
-  LeaveAppsGrid(kAppsHideSeconds);
-  StartRoutine(IenumActivObj(true, kPanelShowSeconds, panelSpeechRepeater));
-  StartRoutine(PlaySpeech(true, kListenSeconds));
-  ClearKeys();
-  AddKey(leftButton, [](MainMenuController&) { Click(); });
-  AddKey(leftButton, [](MainMenuController& c) { c.CloseSpeechRepeater(); });
-  AddKey(rightButton, [](MainMenuController&) { Click(); });
-  AddKey(rightButton, [](MainMenuController& c) { c.StartStopListening(); });
+  kit_.LeaveAppsGrid(kAppsHideSeconds);
+  kit_.Start(kit_.IenumActivObj(true, kPanelShowSeconds, panelSpeechRepeater));
+  kit_.Start(PlaySpeech(true, kListenSeconds));
+  kit_.ClearKeys();
+  kit_.AddKey(shell::Key::Left, [] { shell::Click(); });
+  kit_.AddKey(shell::Key::Left, [this] { CloseSpeechRepeater(); });
+  kit_.AddKey(shell::Key::Right, [] { shell::Click(); });
+  kit_.AddKey(shell::Key::Right, [this] { StartStopListening(); });
 }
 
-engine::Routine MainMenuController::PlaySpeech(bool play, float duration) {
+engine::Routine SpeechScreen::PlaySpeech(bool play, float duration) {
   // Listening is claimed like an object's active state: a later intent (the right key, closing)
   // drops this step if it is still waiting.
   const engine::ClaimTicket ticket = listening_.Take();
@@ -87,13 +110,13 @@ engine::Routine MainMenuController::PlaySpeech(bool play, float duration) {
   SetListening(play);
 }
 
-void MainMenuController::StartStopListening() {
+void SpeechScreen::StartStopListening() {
   const bool stopped = statusSpeechImg && SameColor(statusSpeechImg->color, ui::Color::White);
   listening_.Take();
   SetListening(stopped);
 }
 
-void MainMenuController::SetListening(bool listen) {
+void SpeechScreen::SetListening(bool listen) {
   if (statusSpeechImg) statusSpeechImg->color = listen ? ui::Color::Green : ui::Color::White;
   auto* repeater = speech::SpeechRepeater::Instance();
   if (!repeater) return;
@@ -103,13 +126,14 @@ void MainMenuController::SetListening(bool listen) {
     repeater->StopListening();
 }
 
-void MainMenuController::CloseSpeechRepeater() {
+void SpeechScreen::CloseSpeechRepeater() {
   if (auto* repeater = speech::SpeechRepeater::Instance()) {
-    repeater->beginTalking.Unsubscribe(*this, &MainMenuController::BeginTalkingEventHandler);
-    repeater->endTalking.Unsubscribe(*this, &MainMenuController::EndTalkingEventHandler);
-    repeater->endOfPlayback.Unsubscribe(*this, &MainMenuController::EndAudioPlayingEventHandler);
+    repeater->beginTalking.Unsubscribe(kit_.Phone(), &MainMenuController::BeginTalkingEventHandler);
+    repeater->endTalking.Unsubscribe(kit_.Phone(), &MainMenuController::EndTalkingEventHandler);
+    repeater->endOfPlayback.Unsubscribe(kit_.Phone(),
+                                        &MainMenuController::EndAudioPlayingEventHandler);
   }
-  StartRoutine(PlaySpeech(false, 0));
+  kit_.Start(PlaySpeech(false, 0));
   if (speechRepeaterCore) {
     if (auto* source = speech::FindPlaybackSource(*speechRepeaterCore)) {
       source->Stop();
@@ -117,28 +141,28 @@ void MainMenuController::CloseSpeechRepeater() {
       source->clip.reset();
     }
   }
-  SetObjectActive(speechRepeaterCore, false);
-  Effect();
-  ClearKeys();
+  kit_.SetObjectActive(speechRepeaterCore, false);
+  shell::Effect();
+  kit_.ClearKeys();
   CloseSpeechHandle();
 }
 
-void MainMenuController::CloseSpeechHandle() {
-  Click();
-  if (rippleFx) rippleFx->Play();
-  SetObjectActive(apps, true);
-  SetFlag(appsAnim, "MenuIn", true);
-  SetObjectActive(panelSpeechRepeater, false);
+void SpeechScreen::CloseSpeechHandle() {
+  shell::Click();
+  kit_.PlayRipple();
+  kit_.SetObjectActive(kit_.Apps(), true);
+  shell::ScreenKit::SetFlag(kit_.AppsAnimator(), "MenuIn", true);
+  kit_.SetObjectActive(panelSpeechRepeater, false);
 }
 
-void MainMenuController::BeginTalkingEventHandler() {
+void SpeechScreen::BeginTalkingEventHandler() {
   if (statusSpeechImg) statusSpeechImg->color = ui::Color::Red;
 }
 
-void MainMenuController::EndTalkingEventHandler(ClipRef) {
+void SpeechScreen::EndTalkingEventHandler() {
   if (statusSpeechImg) statusSpeechImg->color = ui::Color::Yellow;
 }
 
-void MainMenuController::EndAudioPlayingEventHandler() {
+void SpeechScreen::EndAudioPlayingEventHandler() {
   if (statusSpeechImg) statusSpeechImg->color = ui::Color::Green;
 }
