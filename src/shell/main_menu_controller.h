@@ -40,6 +40,7 @@ class StreamingVideoPlayer;
 }
 class CameraScreen;
 class SpeechScreen;
+class VideoScreen;
 class MusicPlayer;
 
 // One class for the whole phone scene: the shell's operations live in
@@ -57,7 +58,6 @@ class MainMenuController : public engine::Component {
   static MainMenuController* Instance() { return instance_.Get(); }
 
   // ---- fields, in declared order; all but the state machines are set in the scene ----
-  ui::Mask* scrennmask = nullptr;
   engine::GameObject* home = nullptr;
   engine::GameObject* menu = nullptr;
   engine::GameObject* apps = nullptr;
@@ -80,15 +80,6 @@ class MainMenuController : public engine::Component {
   ui::Text* jam = nullptr;
   ui::Text* tanggal = nullptr;
   ui::Image* fillBattery = nullptr;
-  video::StreamingVideoPlayer* youtubePlayer = nullptr;
-  engine::GameObject* panelVideoSelect = nullptr;
-  engine::GameObject* panelVideoControl = nullptr;
-  engine::GameObject* panelVideoPause = nullptr;
-  engine::GameObject* panelVideoFinsih = nullptr;
-  engine::GameObject* panelVideoScreen = nullptr;
-  engine::GameObject* videoScreenLayout = nullptr;
-  ui::Animator* videoLoadingAnim = nullptr;
-  ui::PageScroller* ytScrollSnap = nullptr;
   engine::GameObject* panelSetting = nullptr;
   ui::Button* btnScreenLock = nullptr;
   ui::InputField* inputName = nullptr;
@@ -140,7 +131,7 @@ class MainMenuController : public engine::Component {
   void EndTalkingEventHandler(ClipRef clip);
   void EndAudioPlayingEventHandler();
 
-  // ---- video screen ----
+  // ---- video screen (src/video/video_screen.h) ----
   void SetVideoScreenFade(bool fadeIn, bool transition);
   // A routine for the caller to start on this controller: sets the flags after `duration`.
   engine::Routine SetVideoScreenFade(bool fadeIn, bool transition, float duration);
@@ -153,6 +144,7 @@ class MainMenuController : public engine::Component {
   void HandleVideoFinish();
   void HandleVideoStarted();
   void HandleVideoPaused();
+  VideoScreen& Video();
 
   // ---- games shelf ----
   void PlayGame(std::string pakage);
@@ -207,15 +199,9 @@ class MainMenuController : public engine::Component {
   // ---- settings page ----
   void ButtonAfterSet(ui::Button* btn);
 
-  // ---- video screen ----
-  void VideoFinishPlay();
-  // Left: previous page, then a click; right: next page, then a click.
-  void BindVideoChooserKeys();
-  // What back and close share: the overlay to loading, the panels and the player hidden.
-  void LeaveVideoScreen(bool toChooser);
-
   static inline engine::Handle<MainMenuController> instance_;
   shell::ScreenKit kit_{*this};
   shell::ScreenPtr<CameraScreen> camera_;
   shell::ScreenPtr<SpeechScreen> speech_;
+  shell::ScreenPtr<VideoScreen> video_;
 };
