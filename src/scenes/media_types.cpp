@@ -1,5 +1,6 @@
 #include "scenes/media_types.h"
 
+#include "media/games_screen.h"
 #include "media/music_player.h"
 #include "media/turning_disc.h"
 #include "platform/audio/mixer_snapshot.h"
@@ -53,8 +54,8 @@ void RegisterMediaTypes(Registry& r) {
 
   using C = MainMenuController;
   r.Component<C>("MainMenuController")
-      .Field("panelGame", &C::panelGame)
-      .Field("gameScroller", &C::gameScroller)
+      .Field("panelGame", &C::Games, &GamesScreen::panelGame)
+      .Field("gameScroller", &C::Games, &GamesScreen::gameScroller)
       .Field("panelMusicPlayer", &C::panelMusicPlayer)
       .Field("musicPlayerCore", &C::musicPlayerCore)
       .Op("ShowPanelGame", &C::ShowPanelGame)

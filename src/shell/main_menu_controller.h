@@ -41,6 +41,7 @@ class StreamingVideoPlayer;
 class CameraScreen;
 class SpeechScreen;
 class VideoScreen;
+class GamesScreen;
 class MusicPlayer;
 
 // One class for the whole phone scene: the shell's operations live in
@@ -91,8 +92,6 @@ class MainMenuController : public engine::Component {
   ui::Dropdown* vidQuality = nullptr;
   std::vector<SpriteRef> screenlockSpriteCheck;  // 0: off, 1: on
   std::vector<audio::Source*> audioSources;      // what the volume setting controls
-  engine::GameObject* panelGame = nullptr;
-  ui::PageScroller* gameScroller = nullptr;
   engine::GameObject* panelMusicPlayer = nullptr;
   MusicPlayer* musicPlayerCore = nullptr;
 
@@ -146,10 +145,11 @@ class MainMenuController : public engine::Component {
   void HandleVideoPaused();
   VideoScreen& Video();
 
-  // ---- games shelf ----
+  // ---- games shelf (src/media/games_screen.h) ----
   void PlayGame(std::string pakage);
   void ShowPanelGame();
   void ClosePanelGame();
+  GamesScreen& Games();
 
   // ---- music screen ----
   void SetMusicPlayerVolume(bool add);
@@ -204,4 +204,5 @@ class MainMenuController : public engine::Component {
   shell::ScreenPtr<CameraScreen> camera_;
   shell::ScreenPtr<SpeechScreen> speech_;
   shell::ScreenPtr<VideoScreen> video_;
+  shell::ScreenPtr<GamesScreen> games_;
 };
