@@ -2,6 +2,7 @@
 
 #include "media/games_screen.h"
 #include "media/music_player.h"
+#include "media/music_screen.h"
 #include "media/turning_disc.h"
 #include "platform/audio/mixer_snapshot.h"
 #include "platform/audio/source.h"
@@ -56,8 +57,8 @@ void RegisterMediaTypes(Registry& r) {
   r.Component<C>("MainMenuController")
       .Field("panelGame", &C::Games, &GamesScreen::panelGame)
       .Field("gameScroller", &C::Games, &GamesScreen::gameScroller)
-      .Field("panelMusicPlayer", &C::panelMusicPlayer)
-      .Field("musicPlayerCore", &C::musicPlayerCore)
+      .Field("panelMusicPlayer", &C::Music, &MusicScreen::panelMusicPlayer)
+      .Field("musicPlayerCore", &C::Music, &MusicScreen::musicPlayerCore)
       .Op("ShowPanelGame", &C::ShowPanelGame)
       .Op("ClosePanelGame", &C::ClosePanelGame)
       .Op("PlayGame", &C::PlayGame)

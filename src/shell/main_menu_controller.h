@@ -42,7 +42,7 @@ class CameraScreen;
 class SpeechScreen;
 class VideoScreen;
 class GamesScreen;
-class MusicPlayer;
+class MusicScreen;
 
 // One class for the whole phone scene: the shell's operations live in
 // main_menu_controller.cpp, main_menu_navigation.cpp and main_menu_status_bar.cpp; each app
@@ -92,8 +92,6 @@ class MainMenuController : public engine::Component {
   ui::Dropdown* vidQuality = nullptr;
   std::vector<SpriteRef> screenlockSpriteCheck;  // 0: off, 1: on
   std::vector<audio::Source*> audioSources;      // what the volume setting controls
-  engine::GameObject* panelMusicPlayer = nullptr;
-  MusicPlayer* musicPlayerCore = nullptr;
 
   // ---- shell: navigation, exit dialog, transitions, pops ----
   void ShowMenu();
@@ -151,11 +149,12 @@ class MainMenuController : public engine::Component {
   void ClosePanelGame();
   GamesScreen& Games();
 
-  // ---- music screen ----
+  // ---- music screen (src/media/music_screen.h) ----
   void SetMusicPlayerVolume(bool add);
   void ShowMusicPlayer();
   void CloseMusicPlayer();
   void PlayClip(ClipRef clip);
+  MusicScreen& Music();
 
  protected:
   void OnCreate() override;
@@ -205,4 +204,5 @@ class MainMenuController : public engine::Component {
   shell::ScreenPtr<SpeechScreen> speech_;
   shell::ScreenPtr<VideoScreen> video_;
   shell::ScreenPtr<GamesScreen> games_;
+  shell::ScreenPtr<MusicScreen> music_;
 };
