@@ -38,6 +38,7 @@ class Text;
 namespace video {
 class StreamingVideoPlayer;
 }
+class SettingsScreen;
 class CameraScreen;
 class SpeechScreen;
 class VideoScreen;
@@ -81,17 +82,7 @@ class MainMenuController : public engine::Component {
   ui::Text* jam = nullptr;
   ui::Text* tanggal = nullptr;
   ui::Image* fillBattery = nullptr;
-  engine::GameObject* panelSetting = nullptr;
-  ui::Button* btnScreenLock = nullptr;
-  ui::InputField* inputName = nullptr;
-  ui::InputField* inputPassword = nullptr;
-  ui::Slider* sliderVolume = nullptr;
-  ui::Button* btnCameraCheck = nullptr;
-  ui::Button* btnMicCheck = nullptr;
-  ui::Button* btnStorageCheck = nullptr;
-  ui::Dropdown* vidQuality = nullptr;
-  std::vector<SpriteRef> screenlockSpriteCheck;  // 0: off, 1: on
-  std::vector<audio::Source*> audioSources;      // what the volume setting controls
+  std::vector<audio::Source*> audioSources;  // what the volume setting controls
 
   // ---- shell: navigation, exit dialog, transitions, pops ----
   void ShowMenu();
@@ -104,7 +95,7 @@ class MainMenuController : public engine::Component {
                         std::string currentTags, std::string nextTags, float duration);
   void PlayPupSound(int index);
 
-  // ---- settings page ----
+  // ---- settings page (shell/settings_screen.h) ----
   void ShowSettingPanel();
   void CloseSettingPanel();
   bool PermissionCheck(std::string permission);
@@ -114,6 +105,7 @@ class MainMenuController : public engine::Component {
   void SetPassword(std::string password);
   void SetUserName(std::string name);
   void SetVideoQuality(int quality);
+  SettingsScreen& Settings();
 
   // ---- camera screen (src/camera/camera_screen.h) ----
   void ShowWebCam(bool show);
@@ -195,11 +187,9 @@ class MainMenuController : public engine::Component {
   // ---- the status bar's colours and fill for a battery level ----
   void ShowBattery(float level);
 
-  // ---- settings page ----
-  void ButtonAfterSet(ui::Button* btn);
-
   static inline engine::Handle<MainMenuController> instance_;
   shell::ScreenKit kit_{*this};
+  shell::ScreenPtr<SettingsScreen> settings_;
   shell::ScreenPtr<CameraScreen> camera_;
   shell::ScreenPtr<SpeechScreen> speech_;
   shell::ScreenPtr<VideoScreen> video_;
