@@ -33,7 +33,7 @@ void MainMenuController::LoadSettings() {
 }
 
 void MainMenuController::BindKeysToExit() {
-  ClearKeys();
-  AddKey(leftButton, [](MainMenuController& c) { c.ShowExit(true); });
-  AddKey(rightButton, [](MainMenuController& c) { c.ShowExit(true); });
+  kit_.ClearKeys();
+  kit_.AddKey(shell::Key::Left, [this] { ShowExit(true); });
+  kit_.AddKey(shell::Key::Right, [this] { ShowExit(true); });
 }

@@ -2,19 +2,12 @@
 // panel transitions, the status bar, and the operations of every app screen opened from the grid.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/audio/clip.h"
-#include "platform/device/permission_service.h"
-#include "platform/engine/claim.h"
 #include "platform/engine/component.h"
-#include "platform/engine/game_object.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/ui/sprite.h"
@@ -23,21 +16,16 @@
 namespace audio {
 class Source;
 }
+namespace engine {
+class GameObject;
+}
 namespace ui {
 class Animator;
 class Button;
-class Dropdown;
 class Image;
-class InputField;
-class Mask;
-class PageScroller;
 class ParticleEffect;
-class Slider;
 class Text;
 }  // namespace ui
-namespace video {
-class StreamingVideoPlayer;
-}
 class SettingsScreen;
 class CameraScreen;
 class SpeechScreen;
@@ -159,30 +147,8 @@ class MainMenuController : public engine::Component {
   void BackHome();
   void BackMenu();
   void LoadSettings();
-  engine::Routine IenumActivObj(bool activ, float time, engine::GameObject* obj) {
-    return kit_.IenumActivObj(activ, time, obj);
-  }
-
-  // ---- the screens' kit, for the screens not moved to their own objects yet ----
-  void LeaveAppsGrid(float hideSeconds) { kit_.LeaveAppsGrid(hideSeconds); }
-  void ClearKeys() { kit_.ClearKeys(); }
-  void AddKey(ui::Button* key, std::function<void(MainMenuController&)> action) {
-    if (key != leftButton && key != rightButton) return;
-    kit_.AddKey(key == leftButton ? shell::Key::Left : shell::Key::Right,
-                [this, action = std::move(action)] { action(*this); });
-  }
   // Both keys run the same operation (home screen, exit dialog closed).
   void BindKeysToExit();
-  void SetObjectActive(engine::GameObject* obj, bool active) { kit_.SetObjectActive(obj, active); }
-  void SetFlag(ui::Animator* animator, const std::string& flag, bool value) {
-    shell::ScreenKit::SetFlag(animator, flag, value);
-  }
-  void SetScreenTouchable(engine::GameObject* screen, bool touchable) {
-    kit_.SetScreenTouchable(screen, touchable);
-  }
-  static void Click() { shell::Click(); }
-  static void ClickWith(size_t index) { shell::ClickWith(index); }
-  static void Effect() { shell::Effect(); }
 
   // ---- the status bar's colours and fill for a battery level ----
   void ShowBattery(float level);

@@ -18,49 +18,49 @@ constexpr size_t kMenuClick = 1;
 
 void MainMenuController::ShowMenu() {
   if (rippleFxMain) rippleFxMain->startSize = kRippleMenuSize;
-  ClickWith(kMenuClick);
+  shell::ClickWith(kMenuClick);
   StartRoutine(kit_.IenumAnimatorPanel(homeAnim, menuAnim, "HomeIn", "MenuIn", kTransitionSeconds));
-  ClearKeys();
-  AddKey(leftButton, [](MainMenuController& c) { c.BackHome(); });
-  AddKey(rightButton, [](MainMenuController& c) { c.ShowApps(); });
+  kit_.ClearKeys();
+  kit_.AddKey(shell::Key::Left, [this] { BackHome(); });
+  kit_.AddKey(shell::Key::Right, [this] { ShowApps(); });
 }
 
 void MainMenuController::ShowHome() {
   if (rippleFxMain) rippleFxMain->startSize = kRippleHomeSize;
-  Click();
+  shell::Click();
   StartRoutine(kit_.IenumAnimatorPanel(appsAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
-  Effect();
+  shell::Effect();
   BindKeysToExit();
 }
 
 void MainMenuController::ShowApps() {
-  Click();
+  shell::Click();
   StartRoutine(kit_.IenumAnimatorPanel(menuAnim, appsAnim, "MenuIn", "MenuIn", kTransitionSeconds));
-  Effect();
-  ClearKeys();
-  AddKey(leftButton, [](MainMenuController& c) { c.ShowHome(); });
-  AddKey(rightButton, [](MainMenuController& c) { c.BackMenu(); });
+  shell::Effect();
+  kit_.ClearKeys();
+  kit_.AddKey(shell::Key::Left, [this] { ShowHome(); });
+  kit_.AddKey(shell::Key::Right, [this] { BackMenu(); });
 }
 
 void MainMenuController::BackHome() {
-  Click();
+  shell::Click();
   StartRoutine(kit_.IenumAnimatorPanel(menuAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
-  Effect();
-  ClearKeys();
+  shell::Effect();
+  kit_.ClearKeys();
 }
 
 void MainMenuController::BackMenu() {
-  ClickWith(kMenuClick);
+  shell::ClickWith(kMenuClick);
   StartRoutine(kit_.IenumAnimatorPanel(appsAnim, menuAnim, "MenuIn", "MenuIn", kTransitionSeconds));
-  Effect();
-  ClearKeys();
+  shell::Effect();
+  kit_.ClearKeys();
 }
 
 void MainMenuController::ShowExit(bool show) {
-  Click();
-  SetObjectActive(exit, show);
+  shell::Click();
+  kit_.SetObjectActive(exit, show);
   if (!show) return;
-  ClearKeys();
+  kit_.ClearKeys();
   if (auto* ads = AdManager::Instance()) {
     // Nothing waits for this ad: the dialog is already open.
     ads->AdCloseEvent.RemoveAllListeners();
@@ -85,7 +85,7 @@ void MainMenuController::PlayPupSound(int index) {
 }
 
 void MainMenuController::SetActiv(engine::GameObject* obj, float waitDuration, bool isActiv) {
-  StartRoutine(IenumActivObj(isActiv, waitDuration, obj));
+  StartRoutine(kit_.IenumActivObj(isActiv, waitDuration, obj));
 }
 
 void MainMenuController::SetAnimatorPanel(ui::Animator* currentAnimator, ui::Animator* nextAnimator,
