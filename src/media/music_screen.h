@@ -1,6 +1,5 @@
-// The music screen of the phone: opens the player from the apps grid, turns the phone's keys
-// into volume down and up, plays a track chosen from the list, and closes back to the grid; a
-// banner shows while it is open.
+// The music screen of the phone: the player opened from the apps grid, the keys as volume down
+// and up, a track chosen from the list played, a banner while it is open.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,5 @@
-// The speech repeater screen of the phone: the microphone permission, the interstitial, the
-// screen opened with listening on, the right key starting and stopping listening, the status
-// image's colour following the repeater's events, and closing, which discards the last recording.
+// The speech repeater screen of the phone: the microphone permission, the interstitial, listening
+// on and off from the right key, the status image following the repeater; closing drops the take.
 #pragma once
 
 #include "platform/engine/claim.h"
