@@ -3,12 +3,12 @@
 
 #include "ads/ad_manager.h"
 #include "platform/audio/source.h"
-#include "platform/device/permission_service.h"
 #include "platform/engine/world.h"
 #include "platform/speech/speech_repeater.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/image.h"
 #include "shell/main_menu_controller.h"
+#include "shell/permission_wait.h"
 
 namespace {
 
@@ -59,21 +59,12 @@ void SpeechScreen::ShowSpeechRepeaterPanel() {
 }
 
 engine::Routine SpeechScreen::SpeechRepaterCheckPermission() {
-  co_await engine::EndOfFrame();
-  // Each routine waits on its own answer: a later tap's grant must not release this one too
-  // (one tap, one interstitial).
   device::PermissionAnswer result = device::PermissionAnswer::Denied;
-  if (auto* permissions = kit_.World().services().Find<device::PermissionService>())
-    result = co_await permissions->Request(kMicrophone);
-  co_await engine::EndOfFrame();
-  // Not asked again: the routine waits for good on an undecided answer.
-  while (result == device::PermissionAnswer::ShouldAsk) co_await engine::NextFrame();
-  co_await engine::EndOfFrame();
+  co_await shell::AwaitPermission(kit_.World(), kMicrophone, &result);
   if (result != device::PermissionAnswer::Granted) {
     CloseSpeechRepeater();
     co_return;
   }
-  co_await engine::EndOfFrame();
   if (auto* ads = AdManager::Instance()) {
     ads->AdCloseEvent.RemoveAllListeners();
     ads->AdCloseEvent.AddListener(kit_.WhileAlive([this] { ShowSpeechRepeater(); }));
