@@ -27,6 +27,7 @@ extern "C" {
 #include "scenes/scene_file.h"
 #include "scenes/scene_types.h"
 #include "shell/main_menu_controller.h"
+#include "video/video_screen.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class VideoPhone {
   // Plays and frames until the first picture; returns the seconds it took.
   double PlayUntilStarted(const std::string& url) {
     bool started = false;
-    auto& player = *controller().youtubePlayer;
+    auto& player = *controller().Video().youtubePlayer;
     player.onStarted.RemoveAllListeners();
     player.onStarted.AddListener([&] { started = true; });
     auto begin = Clock::now();

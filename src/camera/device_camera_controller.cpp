@@ -12,6 +12,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/main_menu_controller.h"
+#include "shell/permission_wait.h"
 #include "shell/sound_manager.h"
 
 namespace {
@@ -35,16 +36,11 @@ void DeviceCameraController::OnStart() {
 }
 
 engine::Routine DeviceCameraController::IenumCheckPermisson() {
-  co_await engine::EndOfFrame{};
-  auto* permissions = world().services().Find<device::PermissionService>();
-  if (!permissions) co_return;
-  device::PermissionAnswer result = co_await permissions->Request(kCameraPermission);
-  co_await engine::EndOfFrame{};
-  // Not asked again: the routine waits here until its object is hidden or destroyed.
-  while (result == device::PermissionAnswer::ShouldAsk) co_await engine::NextFrame{};
-  co_await engine::EndOfFrame{};
+  // Without a permission service there is no one to ask, and the screen is left as it is.
+  if (!world().services().Find<device::PermissionService>()) co_return;
+  device::PermissionAnswer result = device::PermissionAnswer::Denied;
+  co_await shell::AwaitPermission(world(), kCameraPermission, &result);
   if (result == device::PermissionAnswer::Granted) {
-    co_await engine::EndOfFrame{};
     InitializedCamera();
     co_return;
   }

@@ -9,6 +9,7 @@
 #include "platform/device/permission_service.h"
 #include "platform/engine/world.h"
 #include "platform/ui/raw_image.h"
+#include "shell/permission_wait.h"
 #include "shell/sound_manager.h"
 
 namespace {
@@ -52,15 +53,11 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   // One read of the frame serves both pictures of the shot: `photo`, the same pixels with the
   // watermark, is copied from `viewPhoto` once the save is allowed.
   std::shared_ptr<capture::Rgba32Texture> viewPhoto = CopyOf(*shot, width, height);
-  co_await engine::EndOfFrame{};
-  auto* permissions = world().services().Find<device::PermissionService>();
-  if (!permissions) co_return;
-  device::PermissionAnswer result = co_await permissions->Request(kStoragePermission);
-  co_await engine::EndOfFrame{};
-  while (result == device::PermissionAnswer::ShouldAsk) co_await engine::NextFrame{};
-  co_await engine::EndOfFrame{};
+  // Without a permission service there is no one to ask, and nothing is saved.
+  if (!world().services().Find<device::PermissionService>()) co_return;
+  device::PermissionAnswer result = device::PermissionAnswer::Denied;
+  co_await shell::AwaitPermission(world(), kStoragePermission, &result);
   if (result != device::PermissionAnswer::Granted) co_return;
-  co_await engine::EndOfFrame{};
   if (auto* gallery = world().services().Find<device::GallerySaver>()) {
     capture::Rgba32Texture photo(width, height, viewPhoto->data());
     photo.Apply();

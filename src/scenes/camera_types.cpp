@@ -1,5 +1,6 @@
 #include "scenes/camera_types.h"
 
+#include "camera/camera_screen.h"
 #include "camera/device_camera_controller.h"
 #include "platform/capture/rgba32_texture.h"
 #include "platform/render/sprite_loader.h"
@@ -33,9 +34,9 @@ void RegisterCameraTypes(Registry& r) {
 
   using C = MainMenuController;
   r.Component<C>("MainMenuController")
-      .Field("webcam", &C::webcam)
-      .Field("cameraController", &C::cameraController)
-      .Op("ShowWebCam", static_cast<void (C::*)(bool)>(&C::ShowWebCam));
+      .Field("webcam", &C::Camera, &CameraScreen::webcam)
+      .Field("cameraController", &C::Camera, &CameraScreen::cameraController)
+      .Op("ShowWebCam", &C::ShowWebCam);
 }
 
 }  // namespace scenes

@@ -1,6 +1,8 @@
 #include "scenes/media_types.h"
 
+#include "media/games_screen.h"
 #include "media/music_player.h"
+#include "media/music_screen.h"
 #include "media/turning_disc.h"
 #include "platform/audio/mixer_snapshot.h"
 #include "platform/audio/source.h"
@@ -53,10 +55,10 @@ void RegisterMediaTypes(Registry& r) {
 
   using C = MainMenuController;
   r.Component<C>("MainMenuController")
-      .Field("panelGame", &C::panelGame)
-      .Field("gameScroller", &C::gameScroller)
-      .Field("panelMusicPlayer", &C::panelMusicPlayer)
-      .Field("musicPlayerCore", &C::musicPlayerCore)
+      .Field("panelGame", &C::Games, &GamesScreen::panelGame)
+      .Field("gameScroller", &C::Games, &GamesScreen::gameScroller)
+      .Field("panelMusicPlayer", &C::Music, &MusicScreen::panelMusicPlayer)
+      .Field("musicPlayerCore", &C::Music, &MusicScreen::musicPlayerCore)
       .Op("ShowPanelGame", &C::ShowPanelGame)
       .Op("ClosePanelGame", &C::ClosePanelGame)
       .Op("PlayGame", &C::PlayGame)

@@ -96,6 +96,24 @@ class Registry {
                     }};
       return *this;
     }
+    // A field kept in a part the component owns (the phone controller's screen objects),
+    // reached through `part` and named, set and read as the component's own.
+    template <class M, class P, class C>
+    ComponentBuilder& Field(std::string name, P& (C::*part)(), M P::*member) {
+      static_assert(std::is_base_of_v<C, T>);
+      RefuseTwice(type_.fields.contains(name), "field", name);
+      if constexpr (IsReadable<M>()) {
+        type_.readers[name] = [part, member](const engine::Component& c) -> FieldReading {
+          // Reaching the part may make it; the value read is the scene's all the same.
+          return Reading((const_cast<T&>(static_cast<const T&>(c)).*part)().*member);
+        };
+      }
+      type_.fields[std::move(name)] =
+          FieldInfo{&registry_.TypeOf<M>(), [part, member](engine::Component& c, std::any& v) {
+                      (static_cast<T&>(c).*part)().*member = std::any_cast<M>(std::move(v));
+                    }};
+      return *this;
+    }
     // A field whose scene value must also pass `limit` (see AtMost, MaxLength): values that
     // would make the app run away (a million particles a second, a book in a label) are
     // refused when the scene is read.
@@ -135,15 +153,18 @@ class Registry {
     template <class M, class C>
     void Reader(const std::string& name, M C::*member) {
       type_.readers[name] = [member](const engine::Component& c) -> FieldReading {
-        const M& v = static_cast<const T&>(c).*member;
-        if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
-          return v;
-        } else if constexpr (std::is_integral_v<M>) {
-          return static_cast<long long>(v);
-        } else {
-          return static_cast<double>(v);
-        }
+        return Reading(static_cast<const T&>(c).*member);
       };
+    }
+    template <class M>
+    static FieldReading Reading(const M& v) {
+      if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
+        return v;
+      } else if constexpr (std::is_integral_v<M>) {
+        return static_cast<long long>(v);
+      } else {
+        return static_cast<double>(v);
+      }
     }
     // Two registrations under one name would silently replace the first.
     void RefuseTwice(bool taken, const char* what, const std::string& name) const {

@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "shell/loading.h"
 #include "shell/main_menu_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/sound_manager.h"
 
 namespace scenes {
@@ -66,16 +67,16 @@ void RegisterMainMenuController(Registry& r) {
       .Op("PlayPupSound", &C::PlayPupSound);
   // The settings page.
   r.Component<C>("MainMenuController")
-      .Field("panelSetting", &C::panelSetting)
-      .Field("btnScreenLock", &C::btnScreenLock)
-      .Field("btnCameraCheck", &C::btnCameraCheck)
-      .Field("btnMicCheck", &C::btnMicCheck)
-      .Field("btnStorageCheck", &C::btnStorageCheck)
-      .Field("screenlockSpriteCheck", &C::screenlockSpriteCheck)
-      .Field("inputName", &C::inputName)
-      .Field("inputPassword", &C::inputPassword)
-      .Field("sliderVolume", &C::sliderVolume)
-      .Field("vidQuality", &C::vidQuality)
+      .Field("panelSetting", &C::Settings, &SettingsScreen::panelSetting)
+      .Field("btnScreenLock", &C::Settings, &SettingsScreen::btnScreenLock)
+      .Field("btnCameraCheck", &C::Settings, &SettingsScreen::btnCameraCheck)
+      .Field("btnMicCheck", &C::Settings, &SettingsScreen::btnMicCheck)
+      .Field("btnStorageCheck", &C::Settings, &SettingsScreen::btnStorageCheck)
+      .Field("screenlockSpriteCheck", &C::Settings, &SettingsScreen::screenlockSpriteCheck)
+      .Field("inputName", &C::Settings, &SettingsScreen::inputName)
+      .Field("inputPassword", &C::Settings, &SettingsScreen::inputPassword)
+      .Field("sliderVolume", &C::Settings, &SettingsScreen::sliderVolume)
+      .Field("vidQuality", &C::Settings, &SettingsScreen::vidQuality)
       .Op("ShowSettingPanel", &C::ShowSettingPanel)
       .Op("CloseSettingPanel", &C::CloseSettingPanel)
       .Op("PermissionCheck", &C::PermissionCheck)

@@ -3,6 +3,7 @@
 #include "platform/speech/speech_repeater.h"
 #include "platform/ui/image.h"
 #include "shell/main_menu_controller.h"
+#include "speech/speech_screen.h"
 
 namespace scenes {
 
@@ -15,9 +16,9 @@ void RegisterSpeechTypes(Registry& r) {
 
   using C = MainMenuController;
   r.Component<C>("MainMenuController")
-      .Field("speechRepeaterCore", &C::speechRepeaterCore)
-      .Field("panelSpeechRepeater", &C::panelSpeechRepeater)
-      .Field("statusSpeechImg", &C::statusSpeechImg)
+      .Field("speechRepeaterCore", &C::Speech, &SpeechScreen::speechRepeaterCore)
+      .Field("panelSpeechRepeater", &C::Speech, &SpeechScreen::panelSpeechRepeater)
+      .Field("statusSpeechImg", &C::Speech, &SpeechScreen::statusSpeechImg)
       .Op("ShowSpeechRepeaterPanel", &C::ShowSpeechRepeaterPanel)
       .Op("CloseSpeechRepeater", &C::CloseSpeechRepeater);
 }

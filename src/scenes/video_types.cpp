@@ -6,6 +6,7 @@
 #include "platform/video/streaming_video_player.h"
 #include "shell/main_menu_controller.h"
 #include "video/video_player_controller.h"
+#include "video/video_screen.h"
 
 namespace scenes {
 
@@ -24,16 +25,16 @@ void RegisterVideoTypes(Registry& r) {
 
   using C = MainMenuController;
   r.Component<C>("MainMenuController")
-      .Field("scrennmask", &C::scrennmask)
-      .Field("youtubePlayer", &C::youtubePlayer)
-      .Field("panelVideoSelect", &C::panelVideoSelect)
-      .Field("panelVideoControl", &C::panelVideoControl)
-      .Field("panelVideoPause", &C::panelVideoPause)
-      .Field("panelVideoFinsih", &C::panelVideoFinsih)
-      .Field("panelVideoScreen", &C::panelVideoScreen)
-      .Field("videoScreenLayout", &C::videoScreenLayout)
-      .Field("videoLoadingAnim", &C::videoLoadingAnim)
-      .Field("ytScrollSnap", &C::ytScrollSnap)
+      .Field("scrennmask", &C::Video, &VideoScreen::scrennmask)
+      .Field("youtubePlayer", &C::Video, &VideoScreen::youtubePlayer)
+      .Field("panelVideoSelect", &C::Video, &VideoScreen::panelVideoSelect)
+      .Field("panelVideoControl", &C::Video, &VideoScreen::panelVideoControl)
+      .Field("panelVideoPause", &C::Video, &VideoScreen::panelVideoPause)
+      .Field("panelVideoFinsih", &C::Video, &VideoScreen::panelVideoFinsih)
+      .Field("panelVideoScreen", &C::Video, &VideoScreen::panelVideoScreen)
+      .Field("videoScreenLayout", &C::Video, &VideoScreen::videoScreenLayout)
+      .Field("videoLoadingAnim", &C::Video, &VideoScreen::videoLoadingAnim)
+      .Field("ytScrollSnap", &C::Video, &VideoScreen::ytScrollSnap)
       .Op("ChooseVideo", &C::ChooseVideo)
       .Op("PlayVideo", &C::PlayVideo)
       .Op("ResumeVideo", &C::ResumeVideo)

@@ -18,49 +18,49 @@ constexpr size_t kMenuClick = 1;
 
 void MainMenuController::ShowMenu() {
   if (rippleFxMain) rippleFxMain->startSize = kRippleMenuSize;
-  ClickWith(kMenuClick);
-  StartRoutine(IenumAnimatorPanel(homeAnim, menuAnim, "HomeIn", "MenuIn", kTransitionSeconds));
-  ClearKeys();
-  AddKey(leftButton, [](MainMenuController& c) { c.BackHome(); });
-  AddKey(rightButton, [](MainMenuController& c) { c.ShowApps(); });
+  shell::ClickWith(kMenuClick);
+  StartRoutine(kit_.IenumAnimatorPanel(homeAnim, menuAnim, "HomeIn", "MenuIn", kTransitionSeconds));
+  kit_.ClearKeys();
+  kit_.AddKey(shell::Key::Left, [this] { BackHome(); });
+  kit_.AddKey(shell::Key::Right, [this] { ShowApps(); });
 }
 
 void MainMenuController::ShowHome() {
   if (rippleFxMain) rippleFxMain->startSize = kRippleHomeSize;
-  Click();
-  StartRoutine(IenumAnimatorPanel(appsAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
-  Effect();
+  shell::Click();
+  StartRoutine(kit_.IenumAnimatorPanel(appsAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
+  shell::Effect();
   BindKeysToExit();
 }
 
 void MainMenuController::ShowApps() {
-  Click();
-  StartRoutine(IenumAnimatorPanel(menuAnim, appsAnim, "MenuIn", "MenuIn", kTransitionSeconds));
-  Effect();
-  ClearKeys();
-  AddKey(leftButton, [](MainMenuController& c) { c.ShowHome(); });
-  AddKey(rightButton, [](MainMenuController& c) { c.BackMenu(); });
+  shell::Click();
+  StartRoutine(kit_.IenumAnimatorPanel(menuAnim, appsAnim, "MenuIn", "MenuIn", kTransitionSeconds));
+  shell::Effect();
+  kit_.ClearKeys();
+  kit_.AddKey(shell::Key::Left, [this] { ShowHome(); });
+  kit_.AddKey(shell::Key::Right, [this] { BackMenu(); });
 }
 
 void MainMenuController::BackHome() {
-  Click();
-  StartRoutine(IenumAnimatorPanel(menuAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
-  Effect();
-  ClearKeys();
+  shell::Click();
+  StartRoutine(kit_.IenumAnimatorPanel(menuAnim, homeAnim, "MenuIn", "HomeIn", kTransitionSeconds));
+  shell::Effect();
+  kit_.ClearKeys();
 }
 
 void MainMenuController::BackMenu() {
-  ClickWith(kMenuClick);
-  StartRoutine(IenumAnimatorPanel(appsAnim, menuAnim, "MenuIn", "MenuIn", kTransitionSeconds));
-  Effect();
-  ClearKeys();
+  shell::ClickWith(kMenuClick);
+  StartRoutine(kit_.IenumAnimatorPanel(appsAnim, menuAnim, "MenuIn", "MenuIn", kTransitionSeconds));
+  shell::Effect();
+  kit_.ClearKeys();
 }
 
 void MainMenuController::ShowExit(bool show) {
-  Click();
-  SetObjectActive(exit, show);
+  shell::Click();
+  kit_.SetObjectActive(exit, show);
   if (!show) return;
-  ClearKeys();
+  kit_.ClearKeys();
   if (auto* ads = AdManager::Instance()) {
     // Nothing waits for this ad: the dialog is already open.
     ads->AdCloseEvent.RemoveAllListeners();
@@ -77,13 +77,6 @@ void MainMenuController::QuitGame(bool yes) {
   ShowExit(false);
 }
 
-void MainMenuController::LeaveAppsGrid(float hideSeconds) {
-  SetFlag(appsAnim, "MenuIn", false);
-  SetScreenTouchable(apps, false);
-  StartRoutine(IenumActivObj(false, hideSeconds, apps));
-  if (rippleFx) rippleFx->Stop();
-}
-
 void MainMenuController::PlayPupSound(int index) {
   auto* sound = SoundManager::Play();
   // Scene controls pass the index; one outside the list plays nothing rather than crash.
@@ -92,37 +85,12 @@ void MainMenuController::PlayPupSound(int index) {
 }
 
 void MainMenuController::SetActiv(engine::GameObject* obj, float waitDuration, bool isActiv) {
-  StartRoutine(IenumActivObj(isActiv, waitDuration, obj));
+  StartRoutine(kit_.IenumActivObj(isActiv, waitDuration, obj));
 }
 
 void MainMenuController::SetAnimatorPanel(ui::Animator* currentAnimator, ui::Animator* nextAnimator,
                                           std::string currentTags, std::string nextTags,
                                           float duration) {
-  StartRoutine(IenumAnimatorPanel(currentAnimator, nextAnimator, std::move(currentTags),
-                                  std::move(nextTags), duration));
-}
-
-engine::Routine MainMenuController::IenumActivObj(bool activ, float time, engine::GameObject* obj) {
-  if (!obj) co_return;
-  // The ticket holds only while the object lives, so the raw pointer is safe behind it.
-  engine::ClaimTicket ticket = obj->ClaimActive();
-  co_await engine::Seconds(time);
-  if (!ticket.Holds()) co_return;
-  if (activ) SetScreenTouchable(obj, true);
-  obj->SetActive(activ);
-}
-
-engine::Routine MainMenuController::IenumAnimatorPanel(ui::Animator* currentAnimator,
-                                                       ui::Animator* nextAnimator,
-                                                       std::string currentTags,
-                                                       std::string nextTags, float duration) {
-  SetFlag(currentAnimator, currentTags, false);
-  if (currentAnimator) SetScreenTouchable(&currentAnimator->gameObject(), false);
-  if (nextAnimator) SetObjectActive(&nextAnimator->gameObject(), true);
-  SetFlag(nextAnimator, nextTags, true);
-  if (!currentAnimator) co_return;
-  engine::GameObject* outgoing = &currentAnimator->gameObject();
-  engine::ClaimTicket ticket = outgoing->ClaimActive();
-  co_await engine::Seconds(duration);
-  if (ticket.Holds()) outgoing->SetActive(false);
+  StartRoutine(kit_.IenumAnimatorPanel(currentAnimator, nextAnimator, std::move(currentTags),
+                                       std::move(nextTags), duration));
 }

@@ -1,6 +1,8 @@
 // The music screen's part of the phone controller in a small hand-built phone: the keys'
 // single-precision volume steps and their bounds, which never reach the stored volume, and a
 // track from the list switching at once without the dip of next and previous.
+#include "media/music_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -36,12 +38,12 @@ class MusicScreenTest : public ::testing::Test {
       auto& phone = world_.CreateRoot("Phone");
       controller_ = &phone.AddComponent<MainMenuController>();
       controller_->apps = &phone.AddChild("apps");
-      controller_->panelMusicPlayer = &phone.AddChild("panelMusicPlayer", false);
-      auto& core = controller_->panelMusicPlayer->AddChild("musicPlayerCore", false);
+      controller_->Music().panelMusicPlayer = &phone.AddChild("panelMusicPlayer", false);
+      auto& core = controller_->Music().panelMusicPlayer->AddChild("musicPlayerCore", false);
       source_ = &core.AddComponent<audio::Source>();
       player_ = &core.AddComponent<MusicPlayer>();
       player_->m_Clip = {Level("one", 5), Level("two", 5)};
-      controller_->musicPlayerCore = player_;
+      controller_->Music().musicPlayerCore = player_;
       controller_->leftButton = &phone.AddChild("leftButton").AddComponent<ui::Button>();
       controller_->rightButton = &phone.AddChild("rightButton").AddComponent<ui::Button>();
       // The snapshots are private fields that only the scene sets.

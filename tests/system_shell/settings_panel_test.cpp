@@ -17,6 +17,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "shell/main_menu_controller.h"
+#include "shell/settings_screen.h"
 
 namespace {
 
@@ -33,12 +34,14 @@ class SettingsPage : public ::testing::Test {
       auto& phone = world_.CreateRoot("Phone");
       controller_ = &phone.AddComponent<MainMenuController>();
       auto& page = phone.AddChild("panelSetting", false);
-      controller_->panelSetting = &page;
+      controller_->Settings().panelSetting = &page;
       auto& lock = page.AddChild("btnScreenLock");
       lock.AddComponent<ui::Image>();
-      controller_->btnScreenLock = &lock.AddComponent<ui::Button>();
-      controller_->inputPassword = &page.AddChild("inputPassword").AddComponent<ui::InputField>();
-      controller_->sliderVolume = &page.AddChild("sliderVolume").AddComponent<ui::Slider>();
+      controller_->Settings().btnScreenLock = &lock.AddComponent<ui::Button>();
+      controller_->Settings().inputPassword =
+          &page.AddChild("inputPassword").AddComponent<ui::InputField>();
+      controller_->Settings().sliderVolume =
+          &page.AddChild("sliderVolume").AddComponent<ui::Slider>();
       for (const char* name : {"a", "b"}) {
         auto& source = phone.AddChild(name).AddComponent<audio::Source>();
         controller_->audioSources.push_back(&source);
@@ -46,13 +49,13 @@ class SettingsPage : public ::testing::Test {
       for (const char* name : {"off", "on"}) {
         auto sprite = std::make_shared<ui::Sprite>();
         sprite->name = name;
-        controller_->screenlockSpriteCheck.push_back(sprite);
+        controller_->Settings().screenlockSpriteCheck.push_back(sprite);
       }
     });
     world_.Frame();
   }
   ui::Image& LockImage() {
-    return *controller_->btnScreenLock->gameObject().GetComponent<ui::Image>();
+    return *controller_->Settings().btnScreenLock->gameObject().GetComponent<ui::Image>();
   }
   bool Logged(const std::string& text) {
     for (auto& line : world_.trace().Lines()) {
@@ -105,11 +108,11 @@ TEST_F(SettingsPage, VolumeReachesEverySourceWithinRange) {
   }
   EXPECT_TRUE(Logged("SetVolume: not a number"));
   // The page's slider shows the stored volume, and dragging it stores as it goes.
-  controller_->sliderVolume->onValueChanged.AddListener(
+  controller_->Settings().sliderVolume->onValueChanged.AddListener(
       [this](float v) { controller_->SetVolume(v); });
   controller_->ShowSettingPanel();
-  EXPECT_FLOAT_EQ(controller_->sliderVolume->value(), 0);
-  controller_->sliderVolume->SetValue(0.8f);
+  EXPECT_FLOAT_EQ(controller_->Settings().sliderVolume->value(), 0);
+  controller_->Settings().sliderVolume->SetValue(0.8f);
   EXPECT_FLOAT_EQ(prefs_.GetFloat("Volume", -1), 0.8f);
 }
 
@@ -121,7 +124,7 @@ TEST_F(SettingsPage, PasswordIsStoredSealedAndShownOpened) {
   controller_->SetPassword("h\xC3\xA9llo 'x'");
   EXPECT_NE(prefs_.GetString("Password"), stored) << "a fresh nonce for every write";
   controller_->ShowSettingPanel();
-  EXPECT_EQ(controller_->inputPassword->text(), "h\xC3\xA9llo 'x'");
+  EXPECT_EQ(controller_->Settings().inputPassword->text(), "h\xC3\xA9llo 'x'");
   for (auto& line : world_.trace().Lines()) {
     EXPECT_EQ(line.detail.find("llo"), std::string::npos) << line.Format();
   }
@@ -129,7 +132,7 @@ TEST_F(SettingsPage, PasswordIsStoredSealedAndShownOpened) {
   // Sealed with another device's key: empty, one line, nothing else lost.
   prefs_.SetString("Password", device::SecureKeyStore::InMemory().Protect("other"));
   controller_->ShowSettingPanel();
-  EXPECT_EQ(controller_->inputPassword->text(), "");
+  EXPECT_EQ(controller_->Settings().inputPassword->text(), "");
   EXPECT_TRUE(Logged("stored password cannot be decrypted"));
 
   // No key storage at all: never written in the clear.

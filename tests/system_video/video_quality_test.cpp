@@ -14,6 +14,7 @@
 #include "platform/video/simulated_video_backend.h"
 #include "platform/video/streaming_video_player.h"
 #include "shell/main_menu_controller.h"
+#include "video/video_screen.h"
 
 namespace {
 
@@ -45,11 +46,12 @@ TEST(VideoScreen, StoredQualityMapsToThePlayersAndTheMaskFollowsTheScreen) {
       controller = &phone.AddComponent<MainMenuController>();
       controller->leftButton = &phone.AddChild("leftButton").AddComponent<ui::Button>();
       controller->rightButton = &phone.AddChild("rightButton").AddComponent<ui::Button>();
-      controller->panelVideoScreen = &phone.AddChild("panelVideoScreen", false);
-      player = &controller->panelVideoScreen->AddChild("youtubePlayer", false)
+      controller->Video().panelVideoScreen = &phone.AddChild("panelVideoScreen", false);
+      player = &controller->Video()
+                    .panelVideoScreen->AddChild("youtubePlayer", false)
                     .AddComponent<video::StreamingVideoPlayer>();
-      controller->youtubePlayer = player;
-      controller->scrennmask = &phone.AddComponent<ui::Mask>();
+      controller->Video().youtubePlayer = player;
+      controller->Video().scrennmask = &phone.AddComponent<ui::Mask>();
     });
     world.Frame();  // start-up seeds the stored quality when there is none
     if (c.stored)
@@ -63,9 +65,9 @@ TEST(VideoScreen, StoredQualityMapsToThePlayersAndTheMaskFollowsTheScreen) {
     EXPECT_EQ(static_cast<int>(player->quality()), c.quality) << label;
     EXPECT_TRUE(player->isOpen()) << label;
     EXPECT_EQ(backend.OpenSessions(), 1u) << label;
-    EXPECT_FALSE(controller->scrennmask->showMaskGraphic) << "the picture is not cut";
+    EXPECT_FALSE(controller->Video().scrennmask->showMaskGraphic) << "the picture is not cut";
     controller->BackVideoPlayer();
-    EXPECT_TRUE(controller->scrennmask->showMaskGraphic);
+    EXPECT_TRUE(controller->Video().scrennmask->showMaskGraphic);
     EXPECT_EQ(backend.OpenSessions(), 0u) << "hiding the player closes its video";
   }
 }

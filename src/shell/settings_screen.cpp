@@ -1,5 +1,6 @@
-// The settings page: volume, user name, password (protected at rest with the device key),
-// screen-lock switch, video quality and the camera, microphone and storage permission buttons.
+// The settings page, and the controller's settings operations forwarding to it.
+#include "shell/settings_screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -16,12 +17,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/trim.h"
 #include "platform/engine/world.h"
-#include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
-#include "platform/ui/particle_effect.h"
 #include "platform/ui/slider.h"
 #include "shell/main_menu_controller.h"
 
@@ -67,7 +66,7 @@ std::string StoredPassword(engine::World& world) {
 }
 
 // The switch's colour and sprite for its state; a short sprite list leaves the sprite as it is.
-void ShowScreenLock(ui::Button* button, const std::vector<MainMenuController::SpriteRef>& sprites,
+void ShowScreenLock(ui::Button* button, const std::vector<SettingsScreen::SpriteRef>& sprites,
                     bool on) {
   if (!button) return;
   Paint(button, on ? ui::Color::Green : ui::Color::White);
@@ -78,15 +77,56 @@ void ShowScreenLock(ui::Button* button, const std::vector<MainMenuController::Sp
 
 }  // namespace
 
+SettingsScreen& MainMenuController::Settings() {
+  if (!settings_) settings_ = shell::MakeScreen<SettingsScreen>(kit_);
+  return *settings_;
+}
+
 void MainMenuController::ShowSettingPanel() {
-  Click();
+  Settings().ShowSettingPanel();
+}
+
+void MainMenuController::CloseSettingPanel() {
+  Settings().CloseSettingPanel();
+}
+
+bool MainMenuController::PermissionCheck(std::string permission) {
+  return Settings().PermissionCheck(std::move(permission));
+}
+
+void MainMenuController::RequestPermission(std::string permission) {
+  Settings().RequestPermission(std::move(permission));
+}
+
+void MainMenuController::SetVolume(float vol) {
+  Settings().SetVolume(vol);
+}
+
+void MainMenuController::SetScreenLock() {
+  Settings().SetScreenLock();
+}
+
+void MainMenuController::SetPassword(std::string password) {
+  Settings().SetPassword(std::move(password));
+}
+
+void MainMenuController::SetUserName(std::string name) {
+  Settings().SetUserName(std::move(name));
+}
+
+void MainMenuController::SetVideoQuality(int quality) {
+  Settings().SetVideoQuality(quality);
+}
+
+void SettingsScreen::ShowSettingPanel() {
+  shell::Click();
   if (auto* ads = AdManager::Instance()) {
     // The page opens on its own timer: closing this ad triggers nothing.
     ads->AdCloseEvent.RemoveAllListeners();
     ads->ShowInterstitialAd();
   }
-  LeaveAppsGrid(kPanelDelaySeconds);
-  StartRoutine(IenumActivObj(true, kPanelDelaySeconds, panelSetting));
+  kit_.LeaveAppsGrid(kPanelDelaySeconds);
+  kit_.Start(kit_.IenumActivObj(true, kPanelDelaySeconds, panelSetting));
 
   const std::pair<ui::Button*, const char*> permissionButtons[] = {
       {btnCameraCheck, kCameraPermission},
@@ -102,112 +142,110 @@ void MainMenuController::ShowSettingPanel() {
     Paint(button, ui::Color::Red);
     button->interactable = true;
     button->onClick.RemoveAllListeners();
-    engine::Handle<MainMenuController> self(this);
     engine::Handle<ui::Button> pressed(button);
     std::string name = permission;
-    button->onClick.AddListener([self, name] {
-      if (auto* c = self.Get()) c->RequestPermission(name);
-    });
-    button->onClick.AddListener([self, pressed] {
-      if (auto* c = self.Get(); c && pressed) c->ButtonAfterSet(pressed.Get());
-    });
+    button->onClick.AddListener(kit_.WhileAlive([this, name] { RequestPermission(name); }));
+    button->onClick.AddListener(kit_.WhileAlive([this, pressed] {
+      if (pressed) ButtonAfterSet(pressed.Get());
+    }));
   }
 
-  auto* prefs = world().services().Find<device::Preferences>();
+  auto* prefs = kit_.World().services().Find<device::Preferences>();
   if (sliderVolume) {
     sliderVolume->SetMinValue(0);
     sliderVolume->SetMaxValue(1);
     sliderVolume->SetValue(prefs ? prefs->GetFloat("Volume", 1) : 1);
   }
   if (inputName) inputName->SetText(prefs ? prefs->GetString("UserName") : "");
-  if (inputPassword) inputPassword->SetText(StoredPassword(world()));
+  if (inputPassword) inputPassword->SetText(StoredPassword(kit_.World()));
   int screenLock = prefs ? prefs->GetInt("ScreenLock", 0) : 0;
   ShowScreenLock(btnScreenLock, screenlockSpriteCheck, screenLock > 0);
   if (vidQuality) vidQuality->SetValue(prefs ? prefs->GetInt("VideoQuality", 2) : 2);
 
-  ClearKeys();
-  for (ui::Button* key : {leftButton, rightButton}) {
-    AddKey(key, [](MainMenuController&) { Click(); });
-    AddKey(key, [](MainMenuController& c) { c.CloseSettingPanel(); });
+  kit_.ClearKeys();
+  for (shell::Key key : {shell::Key::Left, shell::Key::Right}) {
+    kit_.AddKey(key, [] { shell::Click(); });
+    kit_.AddKey(key, [this] { CloseSettingPanel(); });
   }
 }
 
-void MainMenuController::CloseSettingPanel() {
-  Click();
-  SetObjectActive(panelSetting, false);
-  if (rippleFx) rippleFx->Play();
-  SetObjectActive(apps, true);
-  Effect();
-  ClearKeys();
+void SettingsScreen::CloseSettingPanel() {
+  shell::Click();
+  kit_.SetObjectActive(panelSetting, false);
+  kit_.PlayRipple();
+  kit_.SetObjectActive(kit_.Apps(), true);
+  shell::Effect();
+  kit_.ClearKeys();
 }
 
-void MainMenuController::ButtonAfterSet(ui::Button* btn) {
-  Click();
+void SettingsScreen::ButtonAfterSet(ui::Button* btn) {
+  shell::Click();
   if (!btn) return;
   btn->interactable = false;
   Paint(btn, ui::Color::Yellow);
   btn->onClick.RemoveAllListeners();
 }
 
-bool MainMenuController::PermissionCheck(std::string permission) {
-  auto* service = world().services().Find<device::PermissionService>();
+bool SettingsScreen::PermissionCheck(std::string permission) {
+  auto* service = kit_.World().services().Find<device::PermissionService>();
   if (!service) return false;
   return service->Check(engine::Trim(permission)) == device::PermissionAnswer::Granted;
 }
 
-void MainMenuController::RequestPermission(std::string permission) {
-  auto* service = world().services().Find<device::PermissionService>();
+void SettingsScreen::RequestPermission(std::string permission) {
+  auto* service = kit_.World().services().Find<device::PermissionService>();
   if (!service) return;
   // The answer shows at the page's next opening; nothing here waits for it.
   service->Request(engine::Trim(permission));
 }
 
-void MainMenuController::SetVolume(float vol) {
+void SettingsScreen::SetVolume(float vol) {
   // A control or a call outside 0..1 would drive the sources past full scale.
   if (std::isnan(vol)) {
-    SettingsLog(world(), "SetVolume: not a number, volume left as it was");
+    SettingsLog(kit_.World(), "SetVolume: not a number, volume left as it was");
     return;
   }
   vol = std::clamp(vol, 0.0f, 1.0f);
-  for (audio::Source* source : audioSources) {
+  for (audio::Source* source : kit_.Phone().audioSources) {
     if (source) source->SetVolume(vol);
   }
-  if (auto* prefs = world().services().Find<device::Preferences>()) prefs->SetFloat("Volume", vol);
+  if (auto* prefs = kit_.World().services().Find<device::Preferences>())
+    prefs->SetFloat("Volume", vol);
 }
 
-void MainMenuController::SetScreenLock() {
-  auto* prefs = world().services().Find<device::Preferences>();
+void SettingsScreen::SetScreenLock() {
+  auto* prefs = kit_.World().services().Find<device::Preferences>();
   int current = prefs ? prefs->GetInt("ScreenLock", 0) : 0;
   bool on = current <= 0;
   Paint(btnScreenLock, on ? ui::Color::Green : ui::Color::White);
-  Click();
+  shell::Click();
   ShowScreenLock(btnScreenLock, screenlockSpriteCheck, on);
   if (prefs) prefs->SetInt("ScreenLock", on ? 1 : 0);
 }
 
-void MainMenuController::SetPassword(std::string password) {
-  auto* prefs = world().services().Find<device::Preferences>();
-  auto* keys = world().services().Find<device::SecureKeyStore>();
+void SettingsScreen::SetPassword(std::string password) {
+  auto* prefs = kit_.World().services().Find<device::Preferences>();
+  auto* keys = kit_.World().services().Find<device::SecureKeyStore>();
   if (!prefs) return;
   if (!keys) {
     // Never stored in the clear: without the device key there is nothing safe to write.
-    SettingsLog(world(), "SetPassword: no secure key storage, password not stored");
+    SettingsLog(kit_.World(), "SetPassword: no secure key storage, password not stored");
     return;
   }
   prefs->SetString("Password", keys->Protect(password));
 }
 
-void MainMenuController::SetUserName(std::string name) {
-  if (auto* prefs = world().services().Find<device::Preferences>())
+void SettingsScreen::SetUserName(std::string name) {
+  if (auto* prefs = kit_.World().services().Find<device::Preferences>())
     prefs->SetString("UserName", name);
 }
 
-void MainMenuController::SetVideoQuality(int quality) {
+void SettingsScreen::SetVideoQuality(int quality) {
   if (quality < 0 || quality >= kVideoQualities) {
-    SettingsLog(world(), "SetVideoQuality: " + std::to_string(quality) +
-                             " is not a video quality (0 to 2), kept the stored one");
+    SettingsLog(kit_.World(), "SetVideoQuality: " + std::to_string(quality) +
+                                  " is not a video quality (0 to 2), kept the stored one");
     return;
   }
-  if (auto* prefs = world().services().Find<device::Preferences>())
+  if (auto* prefs = kit_.World().services().Find<device::Preferences>())
     prefs->SetInt("VideoQuality", quality);
 }
