@@ -2,6 +2,7 @@
 // second) served by a loopback HTTP server: started and finished, picture and sound together,
 // a stalled server that cannot hold up closing, damaged files, and the page resolver.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -435,6 +436,75 @@ TEST(DesktopVideo, APictureSizeChangeMidStreamIsFollowed) {
     EXPECT_EQ(shown.front().width, c.firstWidth);
     EXPECT_EQ(shown.back().width, c.secondWidth);
   }
+}
+
+std::string Patched(std::string bytes, const std::string& from, const std::string& to) {
+  for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+    bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+long PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// Pictures no family video has, claimed by every frame, and a codec nobody decodes: each is
+// one line naming the file, the video never starting, and no picture of the claimed size is
+// allocated. A container that lies about the size is overruled by the frames: those play.
+TEST(DesktopVideo, ImpossiblePicturesAndUnknownCodecsFailInOneLine) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "the ffmpeg program is not installed";
+  TempDir dir("tp_video_bad");
+  Ffmpeg("-f lavfi -i testsrc=s=256x256:r=25:d=1 -c:v mpeg4 " + (dir.path / "256.mkv").string());
+  Ffmpeg("-f lavfi -i testsrc=s=64x64:r=25:d=1 -c:v mjpeg -f mjpeg " +
+         (dir.path / "64.mjpeg").string());
+  const std::string mkv = Bytes(dir.path / "256.mkv"), mjpeg = Bytes(dir.path / "64.mjpeg");
+  // Matroska's pixel width and height elements, two bytes each; a JPEG frame's header.
+  auto claim = [&](const std::string& w, const std::string& h) {
+    return Patched(Patched(mkv, std::string("\xb0\x82\x01\x00", 4), std::string("\xb0\x82", 2) + w),
+                   std::string("\xba\x82\x01\x00", 4), std::string("\xba\x82", 2) + h);
+  };
+  auto frames = [&](const std::string& size) {
+    return Patched(mjpeg, std::string("\xff\xc0\x00\x11\x08\x00\x40\x00\x40", 9),
+                   std::string("\xff\xc0\x00\x11\x08", 5) + size);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;  // null: it plays at its true size
+  } cases[] = {
+      {"huge_claim.mkv", claim("\xff\xff", "\xff\xff"), nullptr},
+      {"zero_claim.mkv", claim(std::string(2, '\0'), std::string(2, '\0')), nullptr},
+      {"huge_frames.mjpeg", frames("\xff\xff\xff\xff"), "nothing could be decoded"},
+      // Within FFmpeg's own limit, far past any camera's: 16000 x 16000.
+      {"big_frames.mjpeg", frames("\x3e\x80\x3e\x80"), "nothing could be decoded"},
+      {"zero_frames.mjpeg", frames(std::string(4, '\0')), "nothing could be decoded"},
+      {"unknown_codec.mkv", Patched(mkv, "V_MPEG4", "V_QPEG4"), "no decoder"},
+  };
+  auto settings = LocalSettings();
+  settings.assets = dir.path;
+  Rig rig(settings);
+  const long before = PeakMegabytes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.path / c.name, std::ios::binary) << c.bytes;
+    auto session = rig.Open(c.name);
+    auto shown = Watched(*session, rig.watch, 8);
+    if (!c.why) {
+      EXPECT_EQ(rig.watch.finished, 1) << rig.watch.failure;
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.front().width, 256);
+      EXPECT_EQ(shown.front().height, 256);
+      continue;
+    }
+    EXPECT_EQ(rig.watch.started, 0);
+    EXPECT_EQ(rig.watch.failed, 1);
+    EXPECT_NE(rig.watch.failure.find(std::string(c.name) + ": " + c.why), std::string::npos)
+        << rig.watch.failure;
+    EXPECT_EQ(rig.watch.failure.find('\n'), std::string::npos);
+  }
+  EXPECT_LT(PeakMegabytes() - before, 150) << "a picture of a claimed size was allocated";
 }
 
 // A connection that drops after the video started ends it as its end would, with one line

@@ -205,6 +205,7 @@ Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
     return nullptr;
   }
   ctx->thread_count = threads;
+  ctx->max_pixels = kMaxPixels;  // the decoder refuses a bigger frame before allocating it
   ctx->pkt_timebase = stream->time_base;
   if (int r = ff.avcodec_open2(ctx.get(), codec, nullptr); r < 0) {
     error = "cannot open the decoder: " + AvError(r);
