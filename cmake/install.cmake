@@ -50,4 +50,6 @@ list(JOIN FFMPEG_LOADED_PACKAGES ", " TP_LOADED_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-dejavu-core, ${TP_LOADED_DEPENDS}, libsdl2-image-${SDL2_IMAGE_MAJOR}.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Turns a video site's page into a media URL; without it only direct media URLs play.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "yt-dlp")
 include(CPack)

@@ -97,6 +97,9 @@ TEST(Install, TheDebianPackageHoldsTheEntryIconsAndAssetsAndPassesItsChecks) {
        {"libavformat", "libavcodec", "libswscale", "libavdevice", "libsdl2-image-2.0-0"})
     EXPECT_NE(depends.out.find(loaded), std::string::npos) << loaded << " in " << depends.out;
   EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
+  // A video site's page plays through the resolver where it is installed.
+  EXPECT_NE(RunCommand("dpkg-deb -f " + Quote(deb) + " Suggests").out.find("yt-dlp"),
+            std::string::npos);
 
   fs::path root = dir.path() / "root";
   ASSERT_EQ(RunCommand("dpkg-deb -x " + Quote(deb) + " " + Quote(root)).code, 0);

@@ -2,6 +2,7 @@
 // second) served by a loopback HTTP server: started and finished, picture and sound together,
 // a stalled server that cannot hold up closing, damaged files, and the page resolver.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -66,6 +67,30 @@ class Server {
                                  return false;
                                });
     });
+    // The fixture's first two thirds, then the connection closes.
+    server_.Get("/drop.webm", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!req.ranges.empty() && req.ranges[0].first > 0) {
+        res.status = 416;
+        return;
+      }
+      res.set_content_provider(fixture_.size(), "video/webm",
+                               [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                 size_t part = fixture_.size() * 2 / 3;
+                                 if (offset >= part) return false;
+                                 sink.write(fixture_.data() + offset, part - offset);
+                                 return true;
+                               });
+    });
+    // Whatever a test put at /page/NAME (a page with a video tag, generated media).
+    server_.Get(R"(/page/([\w.]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      auto it = pages_.find(req.matches[1]);
+      if (it == pages_.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second.first, it->second.second);
+    });
     // Says nothing at all, for as long as the test runs.
     server_.Get("/silent.webm", [this](const httplib::Request&, httplib::Response& res) {
       while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -94,6 +119,10 @@ class Server {
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
+  void Page(const std::string& name, std::string body, std::string type) {
+    std::lock_guard lock(mutex_);
+    pages_[name] = {std::move(body), std::move(type)};
+  }
   // An HLS playlist at /NAME.m3u8 of one segment, `segment`.
   void Playlist(const std::string& name, const std::string& segment) {
     std::lock_guard lock(mutex_);
@@ -103,6 +132,7 @@ class Server {
  private:
   std::mutex mutex_;
   std::map<std::string, std::string> playlists_;
+  std::map<std::string, std::pair<std::string, std::string>> pages_;
   std::string fixture_;
   httplib::Server server_;
   int port_ = 0;
@@ -312,6 +342,186 @@ TEST(DesktopVideo, DamagedFilesEndWithoutACrash) {
   fs::remove_all(dir);
 }
 
+// ---- generated streams ----
+
+bool HaveFfmpeg() {
+  static const bool have = std::system("ffmpeg -version >/dev/null 2>&1") == 0;
+  return have;
+}
+
+// Runs the ffmpeg program quietly on arguments of the test's own making.
+void Ffmpeg(const std::string& args) {
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y " + args).c_str()), 0) << args;
+}
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// One plain colour in MPEG-TS, `seconds` long from `offset` on the stream's clock.
+std::string Colour(const fs::path& file, const char* colour, const char* size, double seconds,
+                   double offset) {
+  std::ostringstream args;
+  args << "-f lavfi -i color=c=" << colour << ":s=" << size << ":r=25:d=" << seconds
+       << " -c:v mpeg2video -q:v 2 -output_ts_offset " << offset << " -f mpegts " << file;
+  return args.str();
+}
+
+struct Shown {
+  int width, height;
+  uint8_t red, blue;
+  bool whole;  // every pixel the colour of the middle one
+};
+
+// Every distinct picture the session shows until it finishes or fails.
+std::vector<Shown> Watched(VideoSession& session, Watch& watch, double seconds) {
+  std::vector<Shown> shown;
+  std::shared_ptr<const ui::Sprite> last;
+  auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end && watch.finished == 0 && watch.failed == 0) {
+    session.Update();
+    if (auto p = session.picture(); p && p != last) {
+      last = p;
+      const uint8_t* mid =
+          &p->pixels[(static_cast<size_t>(p->height / 2) * p->width + p->width / 2) * 4];
+      bool whole = p->pixels.size() == static_cast<size_t>(p->width) * p->height * 4;
+      for (size_t i = 0; whole && i < p->pixels.size(); i += 4)
+        for (int c = 0; c < 3; ++c) whole = whole && std::abs(p->pixels[i + c] - mid[c]) < 40;
+      shown.push_back({p->width, p->height, mid[0], mid[2], whole});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return shown;
+}
+
+// A stream whose picture size changes part-way (a spliced file, a change of variant) is shown
+// whole at each size in turn.
+TEST(DesktopVideo, APictureSizeChangeMidStreamIsFollowed) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "the ffmpeg program is not installed";
+  TempDir dir("tp_video_sizes");
+  const struct {
+    const char* name;
+    const char* first;
+    const char* second;
+    int firstWidth, secondWidth;
+  } cases[] = {{"shrinks.ts", "320x240", "160x120", 320, 160},
+               {"grows.ts", "160x120", "320x240", 160, 320}};
+  auto settings = LocalSettings();
+  settings.assets = dir.path;
+  Rig rig(settings);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ffmpeg(Colour(dir.path / "a.ts", "red", c.first, 1, 0));
+    Ffmpeg(Colour(dir.path / "b.ts", "blue", c.second, 1, 1));
+    {
+      std::ofstream out(dir.path / c.name, std::ios::binary);
+      out << Bytes(dir.path / "a.ts") << Bytes(dir.path / "b.ts");
+    }
+    auto session = rig.Open(c.name);
+    auto shown = Watched(*session, rig.watch, 10);
+    EXPECT_EQ(rig.watch.finished, 1) << rig.watch.failure;
+    ASSERT_GE(shown.size(), 2u);
+    for (const Shown& s : shown) {
+      bool red = s.red > 200 && s.blue<60, blue = s.blue> 200 && s.red < 60;
+      EXPECT_TRUE(s.whole) << s.width << "x" << s.height;
+      EXPECT_EQ(s.height * 4, s.width * 3) << s.width << "x" << s.height;
+      EXPECT_EQ(s.width, red ? c.firstWidth : c.secondWidth) << int(s.red) << "," << int(s.blue);
+      EXPECT_TRUE(red || blue) << int(s.red) << "," << int(s.blue);
+    }
+    EXPECT_EQ(shown.front().width, c.firstWidth);
+    EXPECT_EQ(shown.back().width, c.secondWidth);
+  }
+}
+
+std::string Patched(std::string bytes, const std::string& from, const std::string& to) {
+  for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+    bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+long PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// Pictures no family video has, claimed by every frame, and a codec nobody decodes: each is
+// one line naming the file, the video never starting, and no picture of the claimed size is
+// allocated. A container that lies about the size is overruled by the frames: those play.
+TEST(DesktopVideo, ImpossiblePicturesAndUnknownCodecsFailInOneLine) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "the ffmpeg program is not installed";
+  TempDir dir("tp_video_bad");
+  Ffmpeg("-f lavfi -i testsrc=s=256x256:r=25:d=1 -c:v mpeg4 " + (dir.path / "256.mkv").string());
+  Ffmpeg("-f lavfi -i testsrc=s=64x64:r=25:d=1 -c:v mjpeg -f mjpeg " +
+         (dir.path / "64.mjpeg").string());
+  const std::string mkv = Bytes(dir.path / "256.mkv"), mjpeg = Bytes(dir.path / "64.mjpeg");
+  // Matroska's pixel width and height elements, two bytes each; a JPEG frame's header.
+  auto claim = [&](const std::string& w, const std::string& h) {
+    return Patched(Patched(mkv, std::string("\xb0\x82\x01\x00", 4), std::string("\xb0\x82", 2) + w),
+                   std::string("\xba\x82\x01\x00", 4), std::string("\xba\x82", 2) + h);
+  };
+  auto frames = [&](const std::string& size) {
+    return Patched(mjpeg, std::string("\xff\xc0\x00\x11\x08\x00\x40\x00\x40", 9),
+                   std::string("\xff\xc0\x00\x11\x08", 5) + size);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;  // null: it plays at its true size
+  } cases[] = {
+      {"huge_claim.mkv", claim("\xff\xff", "\xff\xff"), nullptr},
+      {"zero_claim.mkv", claim(std::string(2, '\0'), std::string(2, '\0')), nullptr},
+      {"huge_frames.mjpeg", frames("\xff\xff\xff\xff"), "nothing could be decoded"},
+      // Within FFmpeg's own limit, far past any camera's: 16000 x 16000.
+      {"big_frames.mjpeg", frames("\x3e\x80\x3e\x80"), "nothing could be decoded"},
+      {"zero_frames.mjpeg", frames(std::string(4, '\0')), "nothing could be decoded"},
+      {"unknown_codec.mkv", Patched(mkv, "V_MPEG4", "V_QPEG4"), "no decoder"},
+  };
+  auto settings = LocalSettings();
+  settings.assets = dir.path;
+  Rig rig(settings);
+  const long before = PeakMegabytes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.path / c.name, std::ios::binary) << c.bytes;
+    auto session = rig.Open(c.name);
+    auto shown = Watched(*session, rig.watch, 8);
+    if (!c.why) {
+      EXPECT_EQ(rig.watch.finished, 1) << rig.watch.failure;
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.front().width, 256);
+      EXPECT_EQ(shown.front().height, 256);
+      continue;
+    }
+    EXPECT_EQ(rig.watch.started, 0);
+    EXPECT_EQ(rig.watch.failed, 1);
+    EXPECT_NE(rig.watch.failure.find(std::string(c.name) + ": " + c.why), std::string::npos)
+        << rig.watch.failure;
+    EXPECT_EQ(rig.watch.failure.find('\n'), std::string::npos);
+  }
+  EXPECT_LT(PeakMegabytes() - before, 150) << "a picture of a claimed size was allocated";
+}
+
+// A connection that drops after the video started ends it as its end would, with one line
+// that names the URL and the reason.
+TEST(DesktopVideo, AStreamThatBreaksOffEndsAndSaysWhy) {
+  Server server;
+  Rig rig;
+  Watch& watch = rig.watch;
+  auto session = rig.Open(server.Url("/drop.webm"));
+  Drive(*session, 10, [&] { return watch.finished > 0; });
+  EXPECT_EQ(watch.started, 1);
+  EXPECT_EQ(watch.finished, 1);
+  EXPECT_EQ(watch.failed, 1);
+  EXPECT_NE(watch.failure.find(server.Url("/drop.webm") + " broke off: "), std::string::npos)
+      << watch.failure;
+}
+
 // What the log says when a stream cannot be played is what happened, in plain words.
 TEST(DesktopVideo, StreamFailuresSayWhatHappenedPlainly) {
   Server server;
@@ -368,8 +578,8 @@ TEST(UrlResolver, RunsTheProgramWithItsArgumentsAndRefusesBadAnswers) {
     EXPECT_EQ(fake.Args(), UrlResolver::Arguments(page, Quality::HD))
         << "one argument each, the page's URL untouched by any shell";
     auto args = UrlResolver::Arguments(page, Quality::Standard);
-    EXPECT_NE(args[5].find("height<=480"), std::string::npos);
-    EXPECT_NE(UrlResolver::Arguments(page, Quality::FullHD)[5].find("height<=1080"),
+    EXPECT_NE(args[5].find("height<=?480"), std::string::npos);
+    EXPECT_NE(UrlResolver::Arguments(page, Quality::FullHD)[5].find("height<=?1080"),
               std::string::npos);
   }
   struct Case {
@@ -379,7 +589,7 @@ TEST(UrlResolver, RunsTheProgramWithItsArgumentsAndRefusesBadAnswers) {
   const Case bad[] = {{"not-a-url", "no http(s) URL"},
                       {"file", "no http(s) URL"},
                       {"nothing", "no URL"},
-                      {"fail", "failed"},
+                      {"fail", "failed for this URL: ERROR: [generic] Unsupported URL: x"},
                       {"slow", "no answer within"}};
   for (const Case& c : bad) {
     FakeResolver fake(c.mode, "https://media.example/v.webm");
@@ -408,6 +618,25 @@ TEST(UrlResolver, APageUrlPlaysThroughTheResolver) {
   EXPECT_EQ(fake.Args().back(), server.Url("/page.html"));
 }
 
+// The resolver itself on a page with a plain video tag: a format of no stated height.
+TEST(UrlResolver, ThePageResolverPlaysAPagesVideoTag) {
+  if (std::system("yt-dlp --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yt-dlp is not installed";
+  Server server;
+  server.Page("watch.html",
+              "<html><head><title>A video</title></head><body><video src=\"/av_sync.webm\">"
+              "</video></body></html>",
+              "text/html");
+  auto settings = LocalSettings();
+  settings.useResolver = true;
+  settings.resolver.timeLimitSeconds = 20;
+  Rig rig(settings);
+  Watch& watch = rig.watch;
+  auto session = rig.Open(server.Url("/page/watch.html"), Quality::Standard);
+  Drive(*session, 25, [&] { return watch.started > 0 || watch.failed > 0; });
+  EXPECT_EQ(watch.started, 1) << watch.failure;
+}
+
 // A resolver that closes its output and goes on is stopped at its time limit, it and what it
 // started, and reaped: nothing is left waiting on it.
 TEST(UrlResolver, OneThatClosesItsOutputAndHangsIsKilledAtItsTimeLimit) {
@@ -423,21 +652,18 @@ TEST(UrlResolver, OneThatClosesItsOutputAndHangsIsKilledAtItsTimeLimit) {
   std::ifstream(fake.args.string() + ".child") >> child;
   fs::remove(fake.args.string() + ".child");
   ASSERT_GT(child, 0);
-  // Gone, or at most a zombie for whichever process adopted it. A process killed a moment ago
-  // may still read as running until the kernel has delivered the signal.
-  const auto State = [child] {
-    std::string state;
+  // Gone, or at most a zombie for whichever process adopted it; a killed process on a busy
+  // machine may take a moment to finish dying.
+  std::string state;
+  for (int i = 0; i < 100; ++i) {
+    state.clear();
     std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
     if (stat) {
       std::string skip;
       stat >> skip >> skip >> state;
     }
-    return state;
-  };
-  std::string state = State();
-  for (int i = 0; i < 200 && !(state.empty() || state == "Z"); ++i) {
+    if (state.empty() || state == "Z") break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    state = State();
   }
   EXPECT_TRUE(state.empty() || state == "Z") << "the resolver's child still runs: " << state;
 }

@@ -7,6 +7,7 @@ extern "C" {
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/codecs/ffmpeg_libraries.h"
 #include "platform/codecs/input_devices.h"
@@ -58,9 +59,19 @@ FfmpegCaptureTexture::FfmpegCaptureTexture(FfmpegSource source, int width, int h
       poster_(std::move(poster)) {}
 
 FfmpegCaptureTexture::~FfmpegCaptureTexture() {
-  stop_ = true;
-  wake_.notify_all();
+  Wake();
   if (worker_.joinable()) worker_.join();
+}
+
+void FfmpegCaptureTexture::Wake() {
+  // Set under the lock the worker's wait checks it under: a notice between its check and its
+  // sleep would otherwise be lost, and the worker would sleep out its pause (up to a second)
+  // while the main thread waits to join it.
+  {
+    std::lock_guard lock(wakeMutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
 }
 
 void FfmpegCaptureTexture::Play() {
@@ -78,14 +89,18 @@ void FfmpegCaptureTexture::Play() {
 
 void FfmpegCaptureTexture::Stop() {
   playing_ = false;
-  stop_ = true;
-  wake_.notify_all();
+  Wake();
   // The device is free again when Stop returns, so another capture of it can open it at once.
   if (worker_.joinable()) worker_.join();
 }
 
 void FfmpegCaptureTexture::Update() {
-  if (mailbox_.TakeInto(frame_)) ++version_;
+  auto next = mailbox_.Take();
+  if (!next) return;
+  // The picture shown until now goes back to the worker to be written over: no allocation of
+  // a whole frame (8 MB at 1080 x 1920) each time.
+  spare_.Put(std::exchange(frame_, std::move(*next)));
+  ++version_;
 }
 
 void FfmpegCaptureTexture::Log(std::string line) {
@@ -147,6 +162,7 @@ void FfmpegCaptureTexture::Run() {
   if (stream < 0 || !codec) return Log(who + source_.url + " has no picture to decode");
   std::unique_ptr<AVCodecContext, CodecFreer> decoder(ff.avcodec_alloc_context3(codec));
   AVStream* video = format->streams[stream];
+  if (decoder) decoder->max_pixels = static_cast<int64_t>(kMaxSide) * kMaxSide;
   if (!decoder || ff.avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0 ||
       (rc = ff.avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
     return Log(who + "cannot decode " + source_.url + " (" + ErrorText(rc) + ")");
@@ -180,7 +196,7 @@ void FfmpegCaptureTexture::Run() {
                                          static_cast<AVPixelFormat>(f.format), f.width, f.height,
                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) return true;
-    Frame out;
+    Frame out = spare_.Take().value_or(Frame{});
     out.width = f.width;
     out.height = f.height;
     out.pixels.resize(static_cast<size_t>(f.width) * f.height * 4);

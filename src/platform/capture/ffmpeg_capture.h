@@ -62,6 +62,8 @@ class FfmpegCaptureTexture final : public CaptureTexture {
   void Log(std::string line);
   // Worker: waits up to `seconds` unless told to stop; false once told to stop.
   bool Pause(double seconds);
+  // Tells the worker to stop, waking it from any pause.
+  void Wake();
 
   FfmpegSource source_;
   Logger log_;
@@ -70,6 +72,7 @@ class FfmpegCaptureTexture final : public CaptureTexture {
   Frame frame_;
   uint64_t version_ = 1;
   engine::LatestValue<Frame> mailbox_;
+  engine::LatestValue<Frame> spare_;  // the main thread's last picture, for the worker to reuse
   std::thread worker_;
   std::atomic<bool> stop_{false};
   std::mutex wakeMutex_;

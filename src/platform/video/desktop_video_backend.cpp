@@ -38,6 +38,10 @@ constexpr const char* kNetworkProtocols = "http,https,tcp,tls,crypto";
 constexpr size_t kMaxPackets = 240;
 constexpr double kSoundSeconds = 1.0;
 constexpr double kEarly = 0.005;  // a picture this close to its time is shown now
+// Beyond any video a family has: a stream claiming more is broken or hostile, and the decoder
+// is held to it before it allocates a picture of that size.
+constexpr int kMaxSide = 8192;
+constexpr int64_t kMaxPixels = 8192LL * 4320;
 
 // ---- worker threads still running, across every backend ----
 std::mutex workersMutex;
@@ -201,6 +205,7 @@ Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
     return nullptr;
   }
   ctx->thread_count = threads;
+  ctx->max_pixels = kMaxPixels;  // the decoder refuses a bigger frame before allocating it
   ctx->pkt_timebase = stream->time_base;
   if (int r = ff.avcodec_open2(ctx.get(), codec, nullptr); r < 0) {
     error = "cannot open the decoder: " + AvError(r);
@@ -215,15 +220,22 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
   const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
   Frame frame(av_frame_alloc());
   SwsContext* sws = nullptr;
+  // The source picture the scaler is set up for: a stream may change its size or pixel format
+  // at any frame (an HLS variant, a splice), and rows read at the old width are garbage.
+  int inW = 0, inH = 0, inFormat = -1;
   int outW = 0, outH = 0;
   auto emit = [&](AVFrame* f) {
-    if (f->width <= 0 || f->height <= 0) return;
-    if (!sws || outW == 0) {
+    if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide) return;
+    if (!sws || f->width != inW || f->height != inH || f->format != inFormat) {
       outH = std::min(f->height, lines);
-      outW = std::max(2, static_cast<int>(static_cast<int64_t>(f->width) * outH / f->height) & ~1);
+      outW = std::clamp(static_cast<int>(static_cast<int64_t>(f->width) * outH / f->height) & ~1, 2,
+                        kMaxSide);
       sws = ff.sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                                     outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
                                     nullptr);
+      inW = f->width;
+      inH = f->height;
+      inFormat = f->format;
       if (!sws) return;
     }
     Picture picture;
@@ -409,11 +421,16 @@ class Reader {
 
     Packet packet(ff.av_packet_alloc());
     Frame frame(av_frame_alloc());
+    double reached = 0;  // the latest time read, in seconds from the start
+    int r = 0;
     while (!core_->abort) {
       core_->Arm();
-      int r = ff.av_read_frame(f, packet.get());
+      r = ff.av_read_frame(f, packet.get());
       // The end, a broken file or a lost connection all end the video here.
       if (r < 0) break;
+      if (AVStream* s = f->streams[packet->stream_index]; packet->pts != AV_NOPTS_VALUE)
+        reached =
+            std::max(reached, static_cast<double>(packet->pts) * av_q2d(s->time_base) - start);
       if (packet->stream_index == videoIndex) {
         std::unique_lock lock(core_->mutex);
         core_->changed.wait(lock,
@@ -427,6 +444,24 @@ class Reader {
       ff.av_packet_unref(packet.get());
     }
     if (sound) DecodeSound(sound.get(), resampler.get(), nullptr, frame.get(), soundBase, start);
+    if (!core_->abort) NoteAnEarlyEnd(r, reached, f->duration);
+  }
+
+  // A stream that breaks off after it started still ends (what was read is shown), but the log
+  // says why it ended early: a lost connection, or a file cut short of its own stated length.
+  void NoteAnEarlyEnd(int read, double reached, int64_t duration) {
+    if (read != AVERROR_EOF) {
+      core_->Fail("video: " + url_ + " broke off: " + Plainly(read, core_->timeout));
+      return;
+    }
+    if (duration == AV_NOPTS_VALUE || duration <= 0) return;
+    double length = static_cast<double>(duration) / AV_TIME_BASE;
+    if (reached + 1.0 < length) {
+      char text[96];
+      std::snprintf(text, sizeof text, " broke off: it ends at %.1f s of its %.1f s", reached,
+                    length);
+      core_->Fail("video: " + url_ + text);
+    }
   }
 
   void DecodeSound(AVCodecContext* ctx, SwrContext* swr, AVPacket* packet, AVFrame* frame,
@@ -557,6 +592,7 @@ class DesktopSession final : public VideoSession {
     }
     if (started_ && ended && !finishedRaised_) {
       finishedRaised_ = true;
+      if (!failure.empty() && events_.failed) events_.failed(failure);
       if (events_.finished) events_.finished();
     }
   }

@@ -7,7 +7,9 @@
 // server, its threads finish on their own and free what they hold. A stream from the network
 // opens only network addresses, whatever its playlists name; a local path must be a regular
 // file. A URL that cannot be opened or decoded raises `failed` once, in plain words, and never
-// `started`.
+// `started`; one that breaks off after it started (a dropped connection, a file cut short)
+// raises `failed` with the reason just before `finished`. The picture follows the stream's
+// size and pixel format from frame to frame; a side over 8192 is refused.
 #pragma once
 
 #include <filesystem>

@@ -4,7 +4,8 @@
 //   UrlResolver resolver;                     // "yt-dlp" from PATH
 //   auto media = resolver.Resolve(page, Quality::HD, abort, error);
 //
-// Only one http(s) URL on the program's first line counts; anything else is refused.
+// Only one http(s) URL on the program's first line counts; anything else is refused. When the
+// program fails, the last line it wrote to its error stream is the error's end.
 #pragma once
 
 #include <atomic>
@@ -22,7 +23,7 @@ class UrlResolver {
   double timeLimitSeconds = 20;
 
   // The program's arguments after its name, for `url` at `quality` (at most 480, 720 or 1080
-  // lines, picture and sound in one file).
+  // lines where the height is known, picture and sound in one file where there is one).
   static std::vector<std::string> Arguments(const std::string& url, Quality quality);
 
   // Blocks until the program answers and ends, the time limit passes or `abort` turns true

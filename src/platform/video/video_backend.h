@@ -18,7 +18,9 @@ struct SessionEvents {
   std::function<void()> started;   // the first picture is up
   std::function<void()> paused;    // paused by something other than the player's own toggle
   std::function<void()> finished;  // the end of the stream has been shown
-  std::function<void(const std::string&)> failed;  // one line: the URL and why
+  // One line, the URL and why: before `started` the video will not play; after it the stream
+  // broke off, and `finished` follows at once.
+  std::function<void(const std::string&)> failed;
 };
 
 // One URL being played. Destroying it stops playback and releases the decoder at once: it

@@ -8,7 +8,7 @@ case "$FAKE_RESOLVER_MODE" in
   file) echo "file:///etc/passwd" ;;
   nothing) ;;
   slow) sleep 5; printf '%s\n' "$FAKE_RESOLVER_URL" ;;
-  fail) exit 1 ;;
+  fail) echo "WARNING: a first line" >&2; printf "ERROR: [generic] Unsupported URL: x\n" >&2; exit 1 ;;
   # Closes its output and goes on, with a child of its own whose number it leaves behind.
   hang) exec >&-; sleep 5 & echo $! > "$FAKE_RESOLVER_ARGS.child"; wait ;;
 esac
