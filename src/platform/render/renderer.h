@@ -63,6 +63,9 @@ class Renderer {
   // The sprite files that could not be decoded when drawn (each shows nothing) since the last
   // call, one line each, for the app's log.
   std::vector<std::string> TakeSpriteErrors();
+  // The texts drawn since the last call that showed a missing-glyph box (no installed font has
+  // all their characters), one line each.
+  std::vector<std::string> TakeTextErrors();
 
   // Off (as made): a sprite is decoded when a frame first draws it, which waits for it, so
   // every frame shows all of its pictures. On: the first frame of all waits for the pictures
