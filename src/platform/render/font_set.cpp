@@ -79,6 +79,8 @@ std::vector<std::string> FontSet::Candidates(std::string_view text, bool bold) c
     if (std::find(scripts.begin(), scripts.end(), script) == scripts.end())
       scripts.push_back(script);
   });
+  // A bold face that is missing is stood in for by the regular one.
+  static const std::vector<const char*> kBoldFirst{"-Bold", "-Regular"}, kRegularOnly{"-Regular"};
   std::vector<std::string> names;
   for (UScriptCode script : scripts) {
     // Noto names a script's faces by the script's name: NotoSansArabic, NotoSansHebrew.
@@ -86,8 +88,7 @@ std::vector<std::string> FontSet::Candidates(std::string_view text, bool bold) c
     std::erase(name, '_');
     if (script == USCRIPT_HAN) name = "CJK";
     for (const char* family : {"NotoSans", "NotoNaskh", "NotoSerif"}) {
-      for (const char* weight : bold ? std::initializer_list<const char*>{"-Bold", "-Regular"}
-                                     : std::initializer_list<const char*>{"-Regular"}) {
+      for (const char* weight : bold ? kBoldFirst : kRegularOnly) {
         for (const char* type : {".ttf", ".ttc", ".otf"})
           names.push_back(std::string(family) + name + weight + type);
       }
