@@ -49,7 +49,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 list(JOIN FFMPEG_LOADED_PACKAGES ", " TP_LOADED_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-dejavu-core, ${TP_LOADED_DEPENDS}, libsdl2-image-${SDL2_IMAGE_MAJOR}.0-0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The Noto fonts draw the scripts DejaVu lacks (Japanese, Chinese, Korean, Indic and more):
+# without them a culture of such a script shows its dates in en-US.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-core, fonts-noto-cjk")
 # Turns a video site's page into a media URL; without it only direct media URLs play.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "yt-dlp")
 include(CPack)

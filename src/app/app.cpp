@@ -154,6 +154,9 @@ void App::LogSpriteErrors(render::Renderer& renderer) {
   for (const std::string& error : renderer.TakeSpriteErrors()) {
     if (log) log->Write(error);
   }
+  for (const std::string& error : renderer.TakeTextErrors()) {
+    if (log) log->Write(error);
+  }
 }
 
 int App::RunHeadless() {

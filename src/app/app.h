@@ -50,7 +50,8 @@ class App {
   // Closes the services and the trace: `code`, or 2 (with a one-line message) when what was
   // recorded did not reach its file.
   int Finish(int code);
-  // A picture that could not be decoded shows nothing; the log says which and why.
+  // A picture that could not be decoded shows nothing, a text no installed font has every
+  // character of shows boxes; the log says which and why.
   void LogSpriteErrors(render::Renderer& renderer);
 
   Options options_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/culture_fonts.h"
 #include "app/grown_up_gate.h"
 #include "app/service_kinds.h"
 #include "platform/device/culture.h"
@@ -12,6 +13,7 @@
 #include "platform/device/secure_key_store.h"
 #include "platform/device/sqlite_preferences.h"
 #include "platform/engine/world.h"
+#include "platform/render/font_set.h"
 
 namespace app {
 
@@ -95,11 +97,22 @@ std::string PlatformServices::OpenDevice() {
 }
 
 std::string PlatformServices::SetCulture(const std::string& name) {
+  std::unique_ptr<device::Culture> culture;
   try {
-    culture_ = std::make_unique<device::Culture>(name);
+    culture = std::make_unique<device::Culture>(name);
   } catch (const std::exception& e) {
     return e.what();
   }
+  constexpr const char* kFallback = "en-US";
+  if (!fonts_) fonts_ = std::make_unique<render::FontSet>();
+  if (culture->Name() != kFallback && !fonts_->Covers(DateAndTimeSample(*culture))) {
+    log_->Write("culture " + culture->Name() +
+                ": no installed font has the characters of its dates and times; the status "
+                "bar shows them as " +
+                kFallback + " does");
+    culture = std::make_unique<device::Culture>(kFallback);
+  }
+  culture_ = std::move(culture);
   world_.services().Provide(culture_.get());
   return "";
 }

@@ -19,6 +19,9 @@ class Preferences;
 class Random;
 class SecureKeyStore;
 }  // namespace device
+namespace render {
+class FontSet;
+}
 
 namespace app {
 
@@ -47,6 +50,7 @@ class PlatformServices {
 
  private:
   std::string OpenDevice();
+  // The culture whose dates and times the installed fonts draw: `name`, else en-US (logged).
   std::string SetCulture(const std::string& name);
   void AddHandlers();
 
@@ -58,6 +62,7 @@ class PlatformServices {
   std::unique_ptr<device::Preferences> preferences_;
   std::unique_ptr<device::SecureKeyStore> keys_;
   std::unique_ptr<device::Culture> culture_;
+  std::unique_ptr<render::FontSet> fonts_;
   std::unique_ptr<device::Random> random_;
   std::unique_ptr<GrownUpGate> gate_;
   std::unique_ptr<ServiceContext> context_;

@@ -155,6 +155,10 @@ std::vector<std::string> Renderer::TakeSpriteErrors() {
   return sprites_->TakeErrors();
 }
 
+std::vector<std::string> Renderer::TakeTextErrors() {
+  return brush_->texts.TakeUncovered();
+}
+
 void Renderer::DecodeInBackground(bool on) {
   decodes_->InBackground(on);
 }

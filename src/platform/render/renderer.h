@@ -63,14 +63,18 @@ class Renderer {
   // The sprite files that could not be decoded when drawn (each shows nothing) since the last
   // call, one line each, for the app's log.
   std::vector<std::string> TakeSpriteErrors();
+  // The texts drawn since the last call that showed a missing-glyph box (no installed font has
+  // all their characters), one line each.
+  std::vector<std::string> TakeTextErrors();
 
   // Off (as made): a sprite is decoded when a frame first draws it, which waits for it, so
   // every frame shows all of its pictures. On: the first frame of all waits for the pictures
   // it shows; after it, a new scene's pictures go to worker threads while the last frame stays
   // up (Draw draws nothing), and the scene shows once they are all there (or after
-  // kMaxHeldFrames, waiting for the rest); a picture shown later (an app screen, an ad) shows
-  // nothing (or its smaller texture) until a worker has decoded it. No frame waits for them.
-  // Hidden pictures are not decoded ahead: each texture would take memory before it is needed.
+  // DecodeScheduler::kMaxHeldFrames, waiting for the rest); a picture shown later (an app screen,
+  // an ad) shows nothing (or its smaller texture) until a worker has decoded it. No frame waits for
+  // them. Hidden pictures are not decoded ahead: each texture would take memory before it is
+  // needed.
   void DecodeInBackground(bool on);
   // Sprites asked of the workers that have not reached a texture yet: a later frame will
   // show more than this one did.

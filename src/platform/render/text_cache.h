@@ -1,17 +1,16 @@
-// The fonts a renderer opened and the strings it rasterised with them, kept while they are
-// drawn: a label costs a texture once, not once a frame.
+// The fonts a renderer opened and the strings it laid out with them (shaped, by direction, in
+// a font that has their script), kept while they are drawn: a label costs a texture once.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/render/font_set.h"
 #include "platform/render/sdl_objects.h"
 #include "platform/ui/canvas_view.h"
-
-// SDL_ttf's own spelling of its font type, declared here so no SDL_ttf header leaks out.
-typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier, modernize-use-using)
 
 namespace engine {
 class GameObject;
@@ -24,9 +23,6 @@ namespace render {
 
 class TextCache {
  public:
-  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
   struct Entry {
     Texture texture;
     int width = 0;
@@ -39,8 +35,7 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  std::string regularFont = kRegularFont;
-  std::string boldFont = kBoldFont;
+  FontSet fonts;
 
   // The cached texture of a string (wrap 0: one line, broken only at line breaks; column 0
   // left, 1 centre, 2 right), of its glyphs' outline alone when `outline` (pixels) is above
@@ -55,16 +50,26 @@ class TextCache {
   void DropUnused();
   // The last font problem met (text is skipped, not fatal), or empty.
   const std::string& error() const { return error_; }
+  // The texts drawn since the last call that no installed font has every character of (their
+  // font's missing-glyph box shows for the rest), one line each.
+  std::vector<std::string> TakeUncovered() { return std::exchange(uncovered_, {}); }
 
  private:
-  TTF_Font* Font(int pixelSize, bool bold);
+  // The font that draws the text (its own face, else one made for its script).
+  TTF_Font* FontOf(const std::string& text, int pixelSize, bool bold,
+                   const engine::GameObject* who);
+  TTF_Font* Font(const std::string& path, int pixelSize);
+  // One line laid out by direction, or nullptr when it is no single line of right-to-left
+  // text that fits `wrap` (0: any width).
+  Surface RenderByDirection(TTF_Font* font, const std::string& text, int wrap);
 
   SDL_Renderer* renderer_;
   bool ttfStarted_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::map<std::string, Entry> texts_;
   std::map<std::string, std::optional<float>> fits_;  // FittingSize's answers by their inputs
   std::string error_;
+  std::vector<std::string> uncovered_;
 };
 
 }  // namespace render
