@@ -54,7 +54,16 @@ class MusicPlayer;
 //   of the same state machine) since it was started, so presses faster than a transition
 //   leave the screens in the state of the last operation. A screen that is leaving is made
 //   untouchable (SetScreenTouchable) until it is shown again, so its fading buttons start nothing.
+namespace scenes {
+class Registry;
+// Declared again here for the friend declaration below.
+void RegisterShellTypes(Registry& registry);  // NOLINT(readability-redundant-declaration)
+}  // namespace scenes
+
 class MainMenuController : public engine::Component {
+  // Checks read the private state through the registry.
+  friend void scenes::RegisterShellTypes(scenes::Registry& registry);
+
  public:
   using ClipRef = std::shared_ptr<const audio::Clip>;
   using SpriteRef = std::shared_ptr<const ui::Sprite>;
