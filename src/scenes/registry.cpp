@@ -325,8 +325,9 @@ const ValueType& Registry::AddObjectRef() {
               },
               [](std::string_view t, const RuntimeContext& ctx,
                  std::string& error) -> std::optional<std::any> {
-                if (auto* object = ctx.FindObject(t)) return std::any(object);
-                error = "no object named '" + std::string(t) + "'";
+                std::string ambiguous;
+                if (auto* object = ctx.FindObject(t, &ambiguous)) return std::any(object);
+                error = ambiguous.empty() ? "no object named '" + std::string(t) + "'" : ambiguous;
                 return std::nullopt;
               }});
 }
@@ -375,9 +376,12 @@ const ValueType& Registry::AddComponentRef(
               },
               [wrap, firstOn](std::string_view t, const RuntimeContext& ctx,
                               std::string& error) -> std::optional<std::any> {
-                auto* component = firstOn(ctx.FindObject(t));
+                std::string ambiguous;
+                auto* component = firstOn(ctx.FindObject(t, &ambiguous));
                 if (!component) {
-                  error = "no object named '" + std::string(t) + "' with the component needed";
+                  error = ambiguous.empty()
+                              ? "no object named '" + std::string(t) + "' with the component needed"
+                              : ambiguous;
                   return std::nullopt;
                 }
                 return wrap(component);

@@ -137,7 +137,8 @@ class Registry {
       if (readings.empty()) {
         throw std::logic_error("registry: probe " + type_.name + "." + name + " is not readable");
       }
-      for (auto& [suffix, read] : readings) {
+      for (const auto& [suffix, reading] : readings) {
+        auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
         type_.readers[suffix.empty() ? name : name + "." + suffix] =
             [constant, read](const engine::Component&) { return read(*constant); };
       }
@@ -160,7 +161,8 @@ class Registry {
     template <class M, class C>
     bool Readers(const std::string& name, M C::*member) {
       auto readings = registry_.template ReadingsOf<M>();
-      for (auto& [suffix, read] : readings) {
+      for (const auto& [suffix, reading] : readings) {
+        auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
         type_.readers[suffix.empty() ? name : name + "." + suffix] =
             [member, read](const engine::Component& c) {
               return read(static_cast<const T&>(c).*member);
@@ -214,7 +216,8 @@ class Registry {
     template <class M>
     RecordBuilder& Probe(const std::string& name, M T::*member) {
       auto& readings = registry_.recordReadings_[typeid(T)];
-      for (auto& [suffix, read] : registry_.template ReadingsOf<M>()) {
+      for (const auto& [suffix, reading] : registry_.template ReadingsOf<M>()) {
+        auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
         readings.emplace_back(suffix.empty() ? name : name + "." + suffix,
                               [member, read](const void* record) {
                                 return read(static_cast<const T*>(record)->*member);
@@ -327,7 +330,8 @@ class Registry {
       if (auto it = customReadings_.find(typeid(M)); it != customReadings_.end()) {
         out.emplace_back("", [read = it->second](const M& v) { return read(&v); });
       } else if (auto it = recordReadings_.find(typeid(M)); it != recordReadings_.end()) {
-        for (auto& [suffix, read] : it->second) {
+        for (const auto& [suffix, reading] : it->second) {
+          auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
           out.emplace_back(suffix, [read](const M& v) { return read(&v); });
         }
       }

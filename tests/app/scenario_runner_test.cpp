@@ -39,6 +39,7 @@ struct Panel : engine::Component {
   std::vector<std::string> tags{"a", "b"};
   engine::ListenerList onTap;
   bool seen = false;  // state the scene does not set
+  void Light(engine::GameObject*) {}
   bool WantsFrame() const override { return false; }
 };
 
@@ -69,7 +70,8 @@ class Runner : public ::testing::Test {
         .Field("settings", &Panel::settings)
         .Field("tags", &Panel::tags)
         .Field("onTap", &Panel::onTap)
-        .Probe("seen", &Panel::seen);
+        .Probe("seen", &Panel::seen)
+        .Op("Light", &Panel::Light);
     registry_.Component<Shelf>("Shelf").Field("lamp", &Shelf::lamp);
     host_.world = &world_;
     host_.registry = &registry_;
@@ -118,6 +120,8 @@ TEST_F(Runner, ANameIsAFieldOfALiveSystemComponentThenAnObjectName) {
        app::StepResult::Broken,
        "'lamp' is a field of both Panel and Shelf: write Panel.lamp or Shelf.lamp"},
       {{"tap", "lamp"}, app::StepResult::Broken, "is a field of both Panel and Shelf"},
+      {{"call", "Panel.Light", "lamp"}, app::StepResult::Broken, "is a field of both"},
+      {{"call", "Panel.Light", "Shelf.lamp"}, app::StepResult::Ok, ""},
       {{"expect", "active", "nowhere", "true"}, app::StepResult::Failed, "no object named"},
   };
   for (const auto& c : cases) {
