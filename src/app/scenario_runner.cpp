@@ -137,7 +137,9 @@ StepResult ScenarioRunner::RunFrames(int64_t frames, bool drawLast) {
 
 StepResult ScenarioRunner::Tap(const Command& c) {
   scenes::RuntimeContext ctx{*host_.world, *host_.registry};
-  engine::GameObject* object = ctx.FindObject(c.args[0]);
+  std::string ambiguous;
+  engine::GameObject* object = ctx.FindObject(c.args[0], &ambiguous);
+  if (!ambiguous.empty()) return StepResult::Break("tap: " + ambiguous);
   if (!object) return StepResult::Break("tap: no object named '" + c.args[0] + "'");
   auto* button = object->GetComponent<ui::Button>();
   if (!button) return StepResult::Break("tap: '" + c.args[0] + "' is not a button");
@@ -205,7 +207,9 @@ StepResult ScenarioRunner::Expect(const Command& c) {
                             std::to_string(button->onClick.Count()));
   }
   if (what == "field") return ExpectField(c);
-  engine::GameObject* object = ctx.FindObject(a[1]);
+  std::string ambiguous;
+  engine::GameObject* object = ctx.FindObject(a[1], &ambiguous);
+  if (!ambiguous.empty()) return StepResult::Break("expect " + what + ": " + ambiguous);
   std::string expected = "expected " + what + " " + a[1];
   if (!object) return StepResult::Fail(expected + ", found no object named '" + a[1] + "'");
   if (what == "active") {
@@ -307,18 +311,10 @@ StepResult ScenarioRunner::ExpectField(const Command& c) {
   if (!live) return StepResult::Fail(expected + ", found no live " + name.substr(0, dot));
   scenes::FieldReading have = type->readers.at(name.substr(dot + 1))(*live);
   bool same = false;
-  std::string shown;
-  if (auto* b = std::get_if<bool>(&have)) {
-    same = want == (*b ? "true" : "false");
-    shown = *b ? "true" : "false";
-  } else if (auto* i = std::get_if<long long>(&have)) {
-    shown = std::to_string(*i);
+  std::string shown = scenes::Text(have);
+  if (std::holds_alternative<bool>(have) || std::holds_alternative<long long>(have)) {
     same = want == shown;
   } else if (auto* d = std::get_if<double>(&have)) {
-    std::ostringstream out;
-    out.precision(9);
-    out << *d;
-    shown = out.str();
     char* end = nullptr;
     const double w = std::strtod(want.c_str(), &end);
     same = !want.empty() && end == want.c_str() + want.size() && std::abs(*d - w) <= 1e-4;

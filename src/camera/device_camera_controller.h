@@ -21,7 +21,16 @@ class RawImage;
 class RectTransform;
 }  // namespace ui
 
+namespace scenes {
+class Registry;
+// Declared again here for the friend declaration below.
+void RegisterCameraTypes(Registry& registry);  // NOLINT(readability-redundant-declaration)
+}  // namespace scenes
+
 class DeviceCameraController : public engine::Component {
+  // Checks read the private state through the registry.
+  friend void scenes::RegisterCameraTypes(scenes::Registry& registry);
+
  public:
   using CaptureRef = std::shared_ptr<capture::CaptureTexture>;
   using TextureRef = std::shared_ptr<const capture::Rgba32Texture>;

@@ -38,6 +38,12 @@ void RegisterEnums(Registry& r) {
                            {"IABBanner", S::IABBanner},
                            {"Leaderboard", S::Leaderboard},
                            {"MediumRectangle", S::MediumRectangle}});
+  using Z = adsdk::AdmobSize;  // the SDK's size a banner size maps to
+  r.Enum<Z>("AdmobSize", {{"Banner", Z::Banner},
+                          {"SmartBanner", Z::SmartBanner},
+                          {"IABBanner", Z::IABBanner},
+                          {"Leaderboard", Z::Leaderboard},
+                          {"MediumRectangle", Z::MediumRectangle}});
   r.Enum<adsdk::StartappTheme>("StartappTheme", EnumEntries(adsdk::kStartappThemeNames));
   r.Enum<adsdk::StartappOrientation>("StartappOrientation",
                                      EnumEntries(adsdk::kStartappOrientationNames));
@@ -111,7 +117,11 @@ void RegisterAdTypes(Registry& r) {
       .Field("rewardedId", &Admob::rewardedId)
       .Field("RewardedAdEvent", &Admob::RewardedAdEvent)
       .Field("keyword", &Admob::keyword)
-      .Field("childDirected", &Admob::childDirected);
+      .Field("childDirected", &Admob::childDirected)
+      .Probe("bannerView", &Admob::bannerView)
+      .Probe("adSize", &Admob::adSize)
+      .Probe("interstitialAd", &Admob::interstitialAd)
+      .Probe("rewardedAd", &Admob::rewardedAd);
   r.Record<VideoAds>("VideoAds")
       .Field("gameId", &VideoAds::gameId)
       .Field("testMode", &VideoAds::testMode)
@@ -128,7 +138,10 @@ void RegisterAdTypes(Registry& r) {
       .Field("BannerAdEvent", &Startapp::BannerAdEvent)
       .Field("InterstitialAdType", &Startapp::InterstitialAdType)
       .Field("InterstitialAdEvent", &Startapp::InterstitialAdEvent)
-      .Field("RewardedAdEvent", &Startapp::RewardedAdEvent);
+      .Field("RewardedAdEvent", &Startapp::RewardedAdEvent)
+      .Probe("bannerAd", &Startapp::bannerAd)
+      .Probe("interstitialAd", &Startapp::interstitialAd)
+      .Probe("rewardedAd", &Startapp::rewardedAd);
   r.Record<InternalAd::Ad>("InternalAd.Ad")
       .Field("name", &InternalAd::Ad::name)
       .Field("sprite", &InternalAd::Ad::sprite)
@@ -149,6 +162,7 @@ void RegisterAdTypes(Registry& r) {
       .Field("internalAd", &AdManager::internalAd)
       .Field("AdRewardEvent", &AdManager::AdRewardEvent)
       .Field("AdCloseEvent", &AdManager::AdCloseEvent)
+      .Probe("splashAd", &AdManager::splashAd)
       .Op("Initialized", &AdManager::Initialized)
       .Op("ShowInterstitialAd", &AdManager::ShowInterstitialAd)
       .Op("ShowRewardedAd", &AdManager::ShowRewardedAd)

@@ -21,12 +21,26 @@ void RegisterCameraTypes(Registry& r) {
                                  capture::Rgba32Texture::FromSprite(*load.sprite))
                            : nullptr;
       });
+  r.Reading<capture::CameraDevice>([](const capture::CameraDevice& d) {
+    return FieldReading(d.name.empty() ? "none" : d.name);
+  });
   using D = DeviceCameraController;
   r.Component<D>("DeviceCameraController")
       .Field("image", &D::image)
       .Field("imageParent", &D::imageParent)
       .Field("imageFitter", &D::imageFitter)
       .Field("watermarkTexture", &D::watermarkTexture)
+      .Probe("frontCameraDevice", &D::frontCameraDevice)
+      .Probe("backCameraDevice", &D::backCameraDevice)
+      .Probe("activeCameraDevice", &D::activeCameraDevice)
+      .Probe("frontCameraTexture", &D::frontCameraTexture)
+      .Probe("backCameraTexture", &D::backCameraTexture)
+      .Probe("activeCameraTexture", &D::activeCameraTexture)
+      .Probe("rotationVector", &D::rotationVector)
+      .Probe("defaultRect", &D::defaultRect)
+      .Probe("fixedRect", &D::fixedRect)
+      .Probe("defaultScale", &D::defaultScale)
+      .Probe("fixedScale", &D::fixedScale)
       .Op("SwitchCamera", &D::SwitchCamera)
       .Op("SwitchOnOffCamera", &D::SwitchOnOffCamera)
       .Op("ResetCamera", &D::ResetCamera)

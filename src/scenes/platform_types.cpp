@@ -71,6 +71,18 @@ std::optional<ui::Color> ColorOf(const Json& v) {
 }  // namespace
 
 void RegisterPlatformTypes(Registry& r) {
+  // Checks read points, rectangles and colours as their numbers joined by commas.
+  auto numbers = [](std::initializer_list<float> values) {
+    std::string text;
+    for (float v : values) text += (text.empty() ? "" : ",") + Text(static_cast<double>(v));
+    return FieldReading(text);
+  };
+  r.Reading<ui::Vec2>([numbers](const ui::Vec2& v) { return numbers({v.x, v.y}); });
+  r.Reading<ui::Vec3>([numbers](const ui::Vec3& v) { return numbers({v.x, v.y, v.z}); });
+  r.Reading<ui::Rect>([numbers](const ui::Rect& v) {
+    return numbers({v.x, v.y, v.width, v.height});
+  });
+  r.Reading<ui::Color>([numbers](const ui::Color& v) { return numbers({v.r, v.g, v.b, v.a}); });
   r.Value(typeid(ui::Vec2), {"point [x, y]",
                              CheckVec2,
                              [](const Json& v, BuildContext&) {

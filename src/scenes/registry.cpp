@@ -40,10 +40,48 @@ Check CheckPath(const Json& value, const PrepareContext& ctx) {
 
 }  // namespace
 
-engine::GameObject* RuntimeContext::FindObject(std::string_view nameOrPath) const {
-  if (nameOrPath.starts_with('/')) return world.Find(nameOrPath);
+std::string Text(const FieldReading& reading) {
+  if (auto* b = std::get_if<bool>(&reading)) return *b ? "true" : "false";
+  if (auto* i = std::get_if<long long>(&reading)) return std::to_string(*i);
+  if (auto* d = std::get_if<double>(&reading)) {
+    std::ostringstream out;
+    out.precision(9);
+    out << *d;
+    return out.str();
+  }
+  return std::get<std::string>(reading);
+}
+
+engine::GameObject* RuntimeContext::FindObject(std::string_view name, std::string* error) const {
+  if (name.starts_with('/')) return world.Find(name);
+  if (size_t dot = name.find('.'); dot != std::string_view::npos) {
+    const ComponentType* type = registry.FindComponent(name.substr(0, dot));
+    if (type) {
+      if (auto it = type->objectFields.find(name.substr(dot + 1)); it != type->objectFields.end()) {
+        engine::Component* live = registry.FindInstance(world, *type);
+        return live ? it->second(*live) : nullptr;
+      }
+    }
+  }
+  std::vector<const ComponentType*> live;
+  engine::GameObject* referred = nullptr;
+  for (const ComponentType* type : registry.ObjectFieldOwners(name)) {
+    engine::Component* instance = registry.FindInstance(world, *type);
+    if (!instance) continue;
+    live.push_back(type);
+    if (!referred) referred = type->objectFields.find(name)->second(*instance);
+  }
+  if (live.size() > 1) {
+    if (error) {
+      std::string field(name);
+      *error = "'" + field + "' is a field of both " + live[0]->name + " and " + live[1]->name +
+               ": write " + live[0]->name + "." + field + " or " + live[1]->name + "." + field;
+    }
+    return nullptr;
+  }
+  if (referred) return referred;
   for (auto& root : world.roots()) {
-    if (auto* found = FindByName(*root, nameOrPath)) return found;
+    if (auto* found = FindByName(*root, name)) return found;
   }
   return nullptr;
 }
@@ -287,8 +325,9 @@ const ValueType& Registry::AddObjectRef() {
               },
               [](std::string_view t, const RuntimeContext& ctx,
                  std::string& error) -> std::optional<std::any> {
-                if (auto* object = ctx.FindObject(t)) return std::any(object);
-                error = "no object named '" + std::string(t) + "'";
+                std::string ambiguous;
+                if (auto* object = ctx.FindObject(t, &ambiguous)) return std::any(object);
+                error = ambiguous.empty() ? "no object named '" + std::string(t) + "'" : ambiguous;
                 return std::nullopt;
               }});
 }
@@ -337,9 +376,12 @@ const ValueType& Registry::AddComponentRef(
               },
               [wrap, firstOn](std::string_view t, const RuntimeContext& ctx,
                               std::string& error) -> std::optional<std::any> {
-                auto* component = firstOn(ctx.FindObject(t));
+                std::string ambiguous;
+                auto* component = firstOn(ctx.FindObject(t, &ambiguous));
                 if (!component) {
-                  error = "no object named '" + std::string(t) + "' with the component needed";
+                  error = ambiguous.empty()
+                              ? "no object named '" + std::string(t) + "' with the component needed"
+                              : ambiguous;
                   return std::nullopt;
                 }
                 return wrap(component);
@@ -436,6 +478,12 @@ bool Registry::Invoke(engine::World& world, const Operation& op, std::vector<std
   }
   op.call(*instance, args);
   return true;
+}
+
+const std::vector<const ComponentType*>& Registry::ObjectFieldOwners(std::string_view field) const {
+  static const std::vector<const ComponentType*> none;
+  auto it = objectFieldOwners_.find(field);
+  return it == objectFieldOwners_.end() ? none : it->second;
 }
 
 const ComponentType* Registry::FindComponent(std::string_view name) const {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <any>
+#include <concepts>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -48,8 +49,13 @@ struct FieldInfo {
   std::function<void(engine::Component&, std::any&)> set;
 };
 
-// A field's value as checks read it: bools, whole numbers, numbers and texts.
+// A field's value as checks read it: bools, whole numbers, numbers and texts. References read
+// as the name of the object they refer to ("none" for none), enums and assets by name, lists
+// of those as the names joined by commas (other lists as their length), listener lists as the
+// number of their listeners.
 using FieldReading = std::variant<bool, long long, double, std::string>;
+// As a check writes it: true/false, digits, a number to nine significant digits, the text.
+std::string Text(const FieldReading& reading);
 
 struct ComponentType {
   std::string name;
@@ -64,8 +70,15 @@ struct ComponentType {
   }
   std::map<std::string, FieldInfo, std::less<>> fields;
   std::map<std::string, Operation, std::less<>> ops;
-  // Fields a check may read (`expect field`): every scalar field, and state kept from the scene.
+  // Fields a check may read (`expect field`): every registered field and probe of a readable
+  // type; a record's fields as "field.subfield".
   std::map<std::string, std::function<FieldReading(const engine::Component&)>, std::less<>> readers;
+  // Fields that refer to an object (directly or through one of its components): how a
+  // scenario's NAME is found. Null when the field refers to nothing live.
+  std::map<std::string, std::function<engine::GameObject*(const engine::Component&)>, std::less<>>
+      objectFields;
+  // The system's own classes, as against the platform's widgets: their field names are NAMEs.
+  bool system = false;
 };
 
 class Registry {
@@ -89,7 +102,7 @@ class Registry {
     ComponentBuilder& Field(std::string name, M C::*member) {
       static_assert(std::is_base_of_v<C, T>);
       RefuseTwice(type_.fields.contains(name), "field", name);
-      if constexpr (IsReadable<M>()) Reader(name, member);
+      Readers(name, member);
       type_.fields[std::move(name)] =
           FieldInfo{&registry_.TypeOf<M>(), [member](engine::Component& c, std::any& v) {
                       static_cast<T&>(c).*member = std::any_cast<M>(std::move(v));
@@ -102,12 +115,10 @@ class Registry {
     ComponentBuilder& Field(std::string name, P& (C::*part)(), M P::*member) {
       static_assert(std::is_base_of_v<C, T>);
       RefuseTwice(type_.fields.contains(name), "field", name);
-      if constexpr (IsReadable<M>()) {
-        type_.readers[name] = [part, member](const engine::Component& c) -> FieldReading {
-          // Reaching the part may make it; the value read is the scene's all the same.
-          return Reading((const_cast<T&>(static_cast<const T&>(c)).*part)().*member);
-        };
-      }
+      // Reaching the part may make it; the value read is the scene's all the same.
+      Readers<M>(name, [part, member](const T& c) -> const M& {
+        return (const_cast<T&>(c).*part)().*member;
+      });
       type_.fields[std::move(name)] =
           FieldInfo{&registry_.TypeOf<M>(), [part, member](engine::Component& c, std::any& v) {
                       (static_cast<T&>(c).*part)().*member = std::any_cast<M>(std::move(v));
@@ -127,9 +138,26 @@ class Registry {
     // State a check may read but the scene may not set.
     template <class M, class C>
     ComponentBuilder& Probe(std::string name, M C::*member) {
-      static_assert(std::is_base_of_v<C, T> && IsReadable<M>());
+      static_assert(std::is_base_of_v<C, T>);
       RefuseTwice(type_.readers.contains(name), "field", name);
-      Reader(name, member);
+      if (!Readers(name, member)) {
+        throw std::logic_error("registry: probe " + type_.name + "." + name + " is not readable");
+      }
+      return *this;
+    }
+    // A constant of the class (a static member), read as a probe.
+    template <class M>
+    ComponentBuilder& Probe(std::string name, const M* constant) {
+      RefuseTwice(type_.readers.contains(name), "field", name);
+      auto readings = registry_.template ReadingsOf<M>();
+      if (readings.empty()) {
+        throw std::logic_error("registry: probe " + type_.name + "." + name + " is not readable");
+      }
+      for (const auto& [suffix, reading] : readings) {
+        auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
+        type_.readers[suffix.empty() ? name : name + "." + suffix] =
+            [constant, read](const engine::Component&) { return read(*constant); };
+      }
       return *this;
     }
     template <class R, class C, class... P>
@@ -145,26 +173,32 @@ class Registry {
     }
 
    private:
-    template <class M>
-    static constexpr bool IsReadable() {
-      return std::is_same_v<M, bool> || std::is_integral_v<M> || std::is_floating_point_v<M> ||
-             std::is_same_v<M, std::string>;
-    }
+    // Adds what checks may read of the field; false when nothing of it is readable.
     template <class M, class C>
-    void Reader(const std::string& name, M C::*member) {
-      type_.readers[name] = [member](const engine::Component& c) -> FieldReading {
-        return Reading(static_cast<const T&>(c).*member);
-      };
+    bool Readers(const std::string& name, M C::*member) {
+      return Readers<M>(name, [member](const T& c) -> const M& { return c.*member; });
     }
-    template <class M>
-    static FieldReading Reading(const M& v) {
-      if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
-        return v;
-      } else if constexpr (std::is_integral_v<M>) {
-        return static_cast<long long>(v);
-      } else {
-        return static_cast<double>(v);
+    // The same for a field reached through `get`, such as one kept in a part of the component.
+    template <class M, class Get>
+    bool Readers(const std::string& name, Get get) {
+      auto readings = registry_.template ReadingsOf<M>();
+      for (const auto& [suffix, reading] : readings) {
+        auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
+        type_.readers[suffix.empty() ? name : name + "." + suffix] =
+            [get, read](const engine::Component& c) { return read(get(static_cast<const T&>(c))); };
       }
+      if constexpr (IsReference<M>()) {
+        type_.objectFields[name] = [get](const engine::Component& c) {
+          return ObjectOf(get(static_cast<const T&>(c)));
+        };
+        if (type_.system) {
+          auto& owners = registry_.objectFieldOwners_[name];
+          if (std::find(owners.begin(), owners.end(), &type_) == owners.end()) {
+            owners.push_back(&type_);
+          }
+        }
+      }
+      return !readings.empty();
     }
     // Two registrations under one name would silently replace the first.
     void RefuseTwice(bool taken, const char* what, const std::string& name) const {
@@ -188,11 +222,26 @@ class Registry {
     RecordBuilder(Registry& r, ValueType& record) : registry_(r), record_(record) {}
     template <class M>
     RecordBuilder& Field(std::string name, M T::*member) {
+      Probe(name, member);
       registry_.AddRecordField(record_, std::move(name), registry_.TypeOf<M>(),
                                [member](std::any& record, std::any& value) {
                                  std::any_cast<T&>(record).*member =
                                      std::any_cast<M>(std::move(value));
                                });
+      return *this;
+    }
+
+    // State of the record a check may read but the scene may not set.
+    template <class M>
+    RecordBuilder& Probe(const std::string& name, M T::*member) {
+      auto& readings = registry_.recordReadings_[typeid(T)];
+      for (const auto& [suffix, reading] : registry_.template ReadingsOf<M>()) {
+        auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
+        readings.emplace_back(suffix.empty() ? name : name + "." + suffix,
+                              [member, read](const void* record) {
+                                return read(static_cast<const T*>(record)->*member);
+                              });
+      }
       return *this;
     }
 
@@ -206,6 +255,7 @@ class Registry {
     static_assert(std::is_base_of_v<engine::Component, T>);
     auto& type = components_[name];
     type.name = name;
+    type.system = registeringSystem_;
     type.add = [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<T>(); };
     type.isInstance = [](const engine::Component& c) {
       return dynamic_cast<const T*>(&c) != nullptr;
@@ -227,7 +277,85 @@ class Registry {
   void Enum(std::string name, std::vector<std::pair<std::string, T>> values) {
     std::vector<std::pair<std::string, std::any>> anyValues;
     for (auto& [text, value] : values) anyValues.emplace_back(text, std::any(value));
+    enumNames_[typeid(T)] = [values](const std::any& v) {
+      const T& wanted = std::any_cast<const T&>(v);
+      for (auto& [text, value] : values) {
+        if (value == wanted) return text;
+      }
+      return std::string("?");
+    };
     AddEnum(typeid(T), std::move(name), std::move(anyValues));
+  }
+
+  // How checks read a value type that is neither a scalar nor composed (points, devices).
+  template <class T>
+  void Reading(std::function<FieldReading(const T&)> read) {
+    customReadings_[typeid(T)] = [read](const void* v) { return read(*static_cast<const T*>(v)); };
+  }
+
+  // Component types registered from now on are the system's own (see ComponentType::system).
+  void BeginSystemTypes() { registeringSystem_ = true; }
+
+  // How checks read a value of type M: (suffix, reader) pairs, the suffix empty for the value
+  // itself and "field" or "field.subfield" for a record's fields. Empty: nothing to read.
+  template <class M>
+  std::vector<std::pair<std::string, std::function<FieldReading(const M&)>>> ReadingsOf() const {
+    using Read = std::function<FieldReading(const M&)>;
+    std::vector<std::pair<std::string, Read>> out;
+    if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
+      out.emplace_back("", [](const M& v) { return FieldReading(v); });
+    } else if constexpr (std::is_same_v<M, std::string_view>) {
+      out.emplace_back("", [](const M& v) { return FieldReading(std::string(v)); });
+    } else if constexpr (std::is_integral_v<M>) {
+      out.emplace_back("", [](const M& v) { return FieldReading(static_cast<long long>(v)); });
+    } else if constexpr (std::is_floating_point_v<M>) {
+      out.emplace_back("", [](const M& v) { return FieldReading(static_cast<double>(v)); });
+    } else if constexpr (std::is_enum_v<M>) {
+      if (auto it = enumNames_.find(typeid(M)); it != enumNames_.end()) {
+        auto name = it->second;
+        out.emplace_back("", [name](const M& v) { return FieldReading(name(std::any(v))); });
+      }
+    } else if constexpr (IsReference<M>()) {
+      out.emplace_back("", [](const M& v) {
+        engine::GameObject* object = ObjectOf(v);
+        return FieldReading(object ? object->name() : std::string("none"));
+      });
+    } else if constexpr (IsSmartPointer<M>::value) {
+      // Assets and devices by name; other things by whether there is one.
+      if constexpr (IsSmartPointer<M>::kNamed) {
+        out.emplace_back("", [](const M& v) { return FieldReading(v ? v->name : "none"); });
+      } else {
+        out.emplace_back("", [](const M& v) { return FieldReading(v != nullptr); });
+      }
+    } else if constexpr (IsEvent<M>::value) {
+      out.emplace_back("",
+                       [](const M& v) { return FieldReading(static_cast<long long>(v.Count())); });
+    } else if constexpr (IsVector<M>::value) {
+      auto items = ReadingsOf<typename M::value_type>();
+      Read read = [](const M& v) { return FieldReading(static_cast<long long>(v.size())); };
+      if (!items.empty() && items.front().first.empty()) {
+        read = [item = items.front().second](const M& v) {
+          std::string joined;
+          for (size_t i = 0; i < v.size(); ++i) {
+            FieldReading r = item(v[i]);
+            if (i > 0) joined += ',';
+            joined += Text(r);
+          }
+          return FieldReading(std::move(joined));
+        };
+      }
+      out.emplace_back("", std::move(read));
+    } else if constexpr (std::is_class_v<M>) {
+      if (auto it = customReadings_.find(typeid(M)); it != customReadings_.end()) {
+        out.emplace_back("", [read = it->second](const M& v) { return read(&v); });
+      } else if (auto it = recordReadings_.find(typeid(M)); it != recordReadings_.end()) {
+        for (const auto& [suffix, reading] : it->second) {
+          auto read = reading;  // a lambda cannot capture a structured binding everywhere yet
+          out.emplace_back(suffix, [read](const M& v) { return read(&v); });
+        }
+      }
+    }
+    return out;
   }
 
   // Fields of type std::shared_ptr<const T> name a file under the assets folder.
@@ -291,6 +419,8 @@ class Registry {
   const ComponentType* OwnerOf(const Operation& op) const;
   // The first live, effectively active instance in the world, else the first live one.
   engine::Component* FindInstance(const engine::World& world, const ComponentType& type) const;
+  // The system's classes with a field of that name referring to an object, in registration order.
+  const std::vector<const ComponentType*>& ObjectFieldOwners(std::string_view field) const;
 
   // Calls op on target's instance of its type, or on the first live instance in the world;
   // a call that finds none writes a log line and returns false.
@@ -333,6 +463,51 @@ class Registry {
     }
   };
 
+  template <class U>
+  static constexpr bool HasName = requires(const U& u) {
+    { u.name } -> std::convertible_to<std::string>;
+  };
+  template <class T>
+  struct IsSmartPointer : std::false_type {};
+  template <class U>
+  struct IsSmartPointer<std::shared_ptr<U>> : std::true_type {
+    static constexpr bool kNamed = HasName<U>;
+  };
+  template <class U, class D>
+  struct IsSmartPointer<std::unique_ptr<U, D>> : std::true_type {
+    static constexpr bool kNamed = HasName<U>;
+  };
+  template <class M>
+  static constexpr bool IsReference() {
+    if constexpr (std::is_pointer_v<M>) {
+      using C = std::remove_cv_t<std::remove_pointer_t<M>>;
+      return std::is_same_v<C, engine::GameObject> || std::is_base_of_v<engine::Component, C>;
+    } else if constexpr (IsHandle<M>::value) {
+      using C = typename IsHandle<M>::Target;
+      return std::is_same_v<C, engine::GameObject> || std::is_base_of_v<engine::Component, C>;
+    } else {
+      return false;
+    }
+  }
+  // The live object a reference field refers to (the object of a component it refers to).
+  template <class M>
+  static engine::GameObject* ObjectOf(const M& ref) {
+    const auto* target = [&] {
+      if constexpr (std::is_pointer_v<M>) {
+        return ref;
+      } else {
+        return ref.Get();
+      }
+    }();
+    if (!target || !target->IsAlive()) return nullptr;
+    using C = std::remove_cv_t<std::remove_pointer_t<decltype(target)>>;
+    if constexpr (std::is_same_v<C, engine::GameObject>) {
+      return const_cast<engine::GameObject*>(target);
+    } else {
+      return &target->gameObject();
+    }
+  }
+
   const ValueType* Find(std::type_index type) const;
   ValueType& Add(std::type_index type, ValueType value);
   const ValueType& Limited(const ValueType& type, std::function<Check(const Json&)> limit);
@@ -360,6 +535,13 @@ class Registry {
   std::map<std::type_index, ComponentType*> componentByType_;
   struct RecordFields;
   std::map<const ValueType*, std::shared_ptr<RecordFields>> records_;
+  std::map<std::type_index, std::function<std::string(const std::any&)>> enumNames_;
+  std::map<std::type_index, std::function<FieldReading(const void*)>> customReadings_;
+  std::map<std::type_index,
+           std::vector<std::pair<std::string, std::function<FieldReading(const void*)>>>>
+      recordReadings_;
+  bool registeringSystem_ = false;
+  std::map<std::string, std::vector<const ComponentType*>, std::less<>> objectFieldOwners_;
 };
 
 }  // namespace scenes

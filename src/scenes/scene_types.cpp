@@ -12,6 +12,7 @@ namespace scenes {
 
 void RegisterSceneTypes(Registry& registry) {
   RegisterPlatformTypes(registry);
+  registry.BeginSystemTypes();
   RegisterAdTypes(registry);
   RegisterShellTypes(registry);
   RegisterCameraTypes(registry);

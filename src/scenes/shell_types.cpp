@@ -97,9 +97,17 @@ void RegisterShellTypes(Registry& r) {
       .Field("labelTxt", &Loading::labelTxt);
   r.Component<NetCheck>("NetCheck")
       .Field("panelWarning", &NetCheck::panelWarning)
-      .Field("probeUrl", &NetCheck::probeUrl);
+      .Field("probeUrl", &NetCheck::probeUrl)
+      .Probe("isConnected", &NetCheck::isConnected);
   RegisterSoundManager(r);
   RegisterMainMenuController(r);
+  // What the controller takes for itself at start-up.
+  using C = MainMenuController;
+  r.Component<C>("MainMenuController")
+      .Probe("menuAnim", &C::menuAnim)
+      .Probe("homeAnim", &C::homeAnim)
+      .Probe("appsAnim", &C::appsAnim)
+      .Probe("rippleFxMain", &C::rippleFxMain);
 }
 
 }  // namespace scenes

@@ -65,8 +65,11 @@ struct BuildContext {
 struct RuntimeContext {
   engine::World& world;
   const Registry& registry;
-  // A field name as the scene's controllers use it, or an absolute path.
-  engine::GameObject* FindObject(std::string_view nameOrPath) const;
+  // A scenario's NAME: an absolute path; CLASS.FIELD; a field name of a live system
+  // component (the object it refers to, or the object of the component it refers to); else an
+  // object's name. A field name that two live components have finds nothing and, given error,
+  // says so naming both.
+  engine::GameObject* FindObject(std::string_view name, std::string* error = nullptr) const;
 };
 
 struct ValueType {

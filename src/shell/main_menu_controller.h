@@ -33,6 +33,12 @@ class VideoScreen;
 class GamesScreen;
 class MusicScreen;
 
+namespace scenes {
+class Registry;
+// Declared again here for the friend declaration below.
+void RegisterShellTypes(Registry& registry);  // NOLINT(readability-redundant-declaration)
+}  // namespace scenes
+
 // One class for the whole phone scene: the shell's operations live in
 // main_menu_controller.cpp, main_menu_navigation.cpp and main_menu_status_bar.cpp; each app
 // screen is an object of its own in the folder of its app, holding that screen's fields and
@@ -40,6 +46,9 @@ class MusicScreen;
 // (keys, claims, transitions, clicks, the apps grid) and the two rules every screen keeps are
 // in shell/screen_kit.h.
 class MainMenuController : public engine::Component {
+  // Checks read the private state through the registry.
+  friend void scenes::RegisterShellTypes(scenes::Registry& registry);
+
  public:
   using ClipRef = std::shared_ptr<const audio::Clip>;
   using SpriteRef = std::shared_ptr<const ui::Sprite>;
