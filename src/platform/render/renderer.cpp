@@ -67,8 +67,11 @@ ui::Vec2 RestingSize(const ui::Image& image, const ui::RectTransform& rt,
 std::pair<int, int> DecodeSize(const ui::Image& image, const ui::RectTransform& rt,
                                const ui::CanvasView& view) {
   ui::Vec2 size = RestingSize(image, rt, view);
-  return {std::clamp(static_cast<int>(std::ceil(size.x - 0.01f)), 1, image.sprite->width),
-          std::clamp(static_cast<int>(std::ceil(size.y - 0.01f)), 1, image.sprite->height)};
+  // Clamped as floats: an absurd layout's size lies past an int's range.
+  auto whole = [](float v, int most) {
+    return static_cast<int>(std::ceil(std::clamp(v - 0.01f, 1.0f, static_cast<float>(most))));
+  };
+  return {whole(size.x, image.sprite->width), whole(size.y, image.sprite->height)};
 }
 
 // Clockwise from the top (y down), the fan's rim on the rect's edge, corners included so the
@@ -518,9 +521,10 @@ void Renderer::DrawString(const std::string& text, float fontSize, bool bold,
   int outline = extras.outlineWidth > 0
                     ? std::max(1, static_cast<int>(std::lround(extras.outlineWidth * view.scale())))
                     : 0;
-  int wrap = extras.oneLine
-                 ? 0
-                 : std::max(0, static_cast<int>(std::lround(dst.width / scale.x) - 2 * outline));
+  // Nothing wraps in a million pixels, and lround cannot hold what a tiny scale makes of a box.
+  float wrapWidth = std::min(dst.width / scale.x, 1e6f);
+  int wrap =
+      extras.oneLine ? 0 : std::max(0, static_cast<int>(std::lround(wrapWidth)) - 2 * outline);
   TextTexture* t = TextureFor(text, pixelSize, bold, wrap, column, who);
   if (!t) return;
   float w = t->width * scale.x, h = t->height * scale.y;
