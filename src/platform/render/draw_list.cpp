@@ -26,9 +26,9 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
 // that its integer arithmetic (an edge plus a width, offset by the viewport) holds.
 constexpr float kReach = 1 << 15;
 // SDL's software renderer stretches a scaled copy that crosses the output's edge into a surface
-// of the copy's whole size first (a turned or flipped one always): a copy larger than the
-// output is cut to it, with this margin, and a turned one larger than an 8K screen's height on
-// a side is drawn as a plain copy.
+// of the copy's whole size first (a turned or flipped one always): a scaled copy reaching past
+// the output by more than this margin is cut to it, and a turned one larger than an 8K
+// screen's height on a side is drawn as a plain copy.
 constexpr float kCutMargin = 256;
 constexpr float kTurnedMost = 8192;
 
@@ -400,8 +400,8 @@ void DrawList::PlayGeometry(SDL_Renderer* renderer, const Op& op) const {
     SDL_RenderGeometry(renderer, op.texture, vertices, count, nullptr, 0);
     return;
   }
-  // Only triangles far beyond the output have corners beyond the reach; pulled in, they still
-  // cover the output as they did.
+  // Corners beyond the reach come only from absurd layouts: pulled in to it, the triangles bend
+  // but still draw.
   std::vector<SDL_Vertex> pulled(vertices, vertices + count);
   for (SDL_Vertex& v : pulled) {
     v.position.x = std::clamp(v.position.x, -kReach, kReach);
