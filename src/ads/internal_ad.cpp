@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel_animator.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/text.h"
 
 namespace AdNetwork::Core {
@@ -44,7 +45,10 @@ bool InternalAd::ShowAd() {
   ++*showing_;
   if (world_) world_->trace().Write("ad", "house.interstitial.show");
   if (template_) {
-    template_->gameObject().SetActive(true);
+    // Keys and taps go to the ad from this moment, not once its intro has grown over them.
+    engine::GameObject& panel = template_->gameObject();
+    if (!panel.GetComponent<ui::ScreenCover>()) panel.AddComponent<ui::ScreenCover>();
+    panel.SetActive(true);
     // The panel's own opening settings; this also undoes a closing outro still playing, whose
     // end would otherwise leave the new showing faded out.
     template_->PlayIntro({});

@@ -26,16 +26,37 @@ namespace scenes {
 
 namespace {
 
-Check CheckVec2(const Json& v, PrepareContext&) {
-  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return std::nullopt;
-  return Fail("expected two numbers [x, y]");
+// Geometry in canvas units (the canvas is 1080 x 1920): a hundred thousand lies some fifty
+// screens away, past any layout meant to be seen, and keeps what the drawing computes from it
+// far inside a float.
+constexpr double kMostUnits = 100000;
+// Fractions of a parent's rect or of a texture (anchors, pivots, UV rects) and scales: a hundred
+// times the whole.
+constexpr double kMostFraction = 100;
+// Width to height: a thousand to one either way.
+constexpr double kMostRatio = 1000;
+
+// Each number of a list from min to max, named at its index.
+std::function<Check(const Json&)> EachWithin(double min, double max) {
+  auto within = Within(min, max);
+  return [within](const Json& v) -> Check {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (auto problem = within(v[i])) return Below(std::to_string(i), problem);
+    }
+    return std::nullopt;
+  };
 }
 
-// A list of exactly `count` numbers.
+// A list of exactly `count` numbers, each within the canvas's reach.
 Check CheckNumbers(const Json& v, size_t count, const char* shape) {
   bool ok = v.is_array() && v.size() == count;
   for (size_t i = 0; ok && i < count; ++i) ok = v[i].is_number();
-  return ok ? std::nullopt : Fail(std::string("expected ") + shape);
+  if (!ok) return Fail(std::string("expected ") + shape);
+  return EachWithin(-kMostUnits, kMostUnits)(v);
+}
+
+Check CheckVec2(const Json& v, PrepareContext&) {
+  return CheckNumbers(v, 2, "two numbers [x, y]");
 }
 
 // "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a] with channels 0..1, or a colour's name.
@@ -155,23 +176,23 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("onFalse", &ui::FlagAnimation::onFalse);
 
   r.Component<ui::RectTransform>("RectTransform")
-      .Field("anchorMin", &ui::RectTransform::anchorMin)
-      .Field("anchorMax", &ui::RectTransform::anchorMax)
-      .Field("pivot", &ui::RectTransform::pivot)
+      .Field("anchorMin", &ui::RectTransform::anchorMin, EachWithin(-kMostFraction, kMostFraction))
+      .Field("anchorMax", &ui::RectTransform::anchorMax, EachWithin(-kMostFraction, kMostFraction))
+      .Field("pivot", &ui::RectTransform::pivot, EachWithin(-kMostFraction, kMostFraction))
       .Field("position", &ui::RectTransform::position)
       .Field("size", &ui::RectTransform::size)
-      .Field("scale", &ui::RectTransform::scale)
+      .Field("scale", &ui::RectTransform::scale, EachWithin(-kMostFraction, kMostFraction))
       .Field("alpha", &ui::RectTransform::alpha)
       .Field("localEulerAngles", &ui::RectTransform::localEulerAngles);
   r.Component<ui::RawImage>("RawImage")
-      .Field("uvRect", &ui::RawImage::uvRect)
+      .Field("uvRect", &ui::RawImage::uvRect, EachWithin(-kMostFraction, kMostFraction))
       .Field("color", &ui::RawImage::color)
       .Field("raycastTarget", &ui::RawImage::raycastTarget);
   r.Enum<ui::RatioFit>("ratio fit",
                        {{"inside", ui::RatioFit::Inside}, {"cover", ui::RatioFit::Cover}});
   r.Component<ui::RatioFitter>("RatioFitter")
       .Field("fit", &ui::RatioFitter::fit)
-      .Field("ratio", &ui::RatioFitter::initialRatio);
+      .Field("ratio", &ui::RatioFitter::initialRatio, Within(1 / kMostRatio, kMostRatio));
   r.Component<ui::Text>("Text")
       .Field("text", &ui::Text::text, MaxLength(ui::Text::kMaxLength))
       .Field("fontSize", &ui::Text::fontSize, Within(0, ui::Text::kMaxFontSize))
@@ -188,8 +209,8 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("fontSize", &ui::ScrollingTitle::fontSize, Within(0, ui::Text::kMaxFontSize))
       .Field("color", &ui::ScrollingTitle::color)
       .Field("bold", &ui::ScrollingTitle::bold)
-      .Field("speed", &ui::ScrollingTitle::speed)
-      .Field("gap", &ui::ScrollingTitle::gap)
+      .Field("speed", &ui::ScrollingTitle::speed, Within(-kMostUnits, kMostUnits))
+      .Field("gap", &ui::ScrollingTitle::gap, Within(-kMostUnits, kMostUnits))
       .Field("holdSeconds", &ui::ScrollingTitle::holdSeconds)
       .Op("ChangeText", &ui::ScrollingTitle::ChangeText);
   r.Component<ui::Image>("Image")
@@ -220,11 +241,11 @@ void RegisterPlatformTypes(Registry& r) {
       .Field("startTrue", &ui::Animator::startTrue)
       .Op("SetBool", &ui::Animator::SetBool);
   r.Component<ui::ParticleEffect>("ParticleEffect")
-      .Field("startSize", &ui::ParticleEffect::startSize)
+      .Field("startSize", &ui::ParticleEffect::startSize, Within(0, kMostUnits))
       .Field("startColor", &ui::ParticleEffect::startColor)
       .Field("rate", &ui::ParticleEffect::rate, Within(0, ui::ParticleEffect::kMaxRate))
       .Field("lifetime", &ui::ParticleEffect::lifetime)
-      .Field("speed", &ui::ParticleEffect::speed)
+      .Field("speed", &ui::ParticleEffect::speed, Within(-kMostUnits, kMostUnits))
       .Field("playOnStart", &ui::ParticleEffect::playOnStart)
       .Field("seed", &ui::ParticleEffect::seed)
       .Op("Play", &ui::ParticleEffect::Play)

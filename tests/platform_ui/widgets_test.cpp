@@ -8,8 +8,11 @@
 #include "platform/ui/draw_order.h"
 #include "platform/ui/finger_press.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_input.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_cover.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 namespace ui {
@@ -197,6 +200,46 @@ TEST(HitTesting, FingerPressOnlyReachesTheButtonDrawnOnTopAtItsMiddle) {
   EXPECT_EQ(FingerPoint(bare), std::nullopt);
   EXPECT_TRUE(PressAsFinger(w.world, bare));
   EXPECT_EQ(bareClicks, 1);
+}
+
+// An ad still growing in covers only the window's middle: what is drawn below it is not reached
+// by a finger, a press or a drag until the ad has gone, while the ad's own button and a dialog
+// drawn above the ad are.
+TEST(HitTesting, AShownScreenCoverTakesEveryTouchWhateverItsRect) {
+  HitWorld w;
+  Button* close = nullptr;
+  Button* answer = nullptr;
+  engine::GameObject* ad = nullptr;
+  w.world.Build([&] {
+    auto& track = w.phone.AddChild("slider");
+    Place(track, {0, 1500, 1080, 100});
+    track.AddComponent<Slider>();
+    auto& overlay = w.world.CreateRoot("overlay");
+    overlay.SurviveSceneChange();
+    ad = &overlay.AddChild("ad");
+    Place(*ad, {300, 700, 400, 400});
+    ad->AddComponent<Image>();
+    ad->AddComponent<ScreenCover>();
+    auto& button = ad->AddChild("close");
+    Place(button, {300, 0, 100, 100});
+    close = &button.AddComponent<Button>();
+    auto& dialog = w.world.CreateRoot("dialog");
+    dialog.SurviveSceneChange();
+    Place(dialog, {0, 0, 100, 100});
+    answer = &dialog.AddComponent<Button>();
+  });
+  PointerInput pointer(w.world);
+  EXPECT_EQ(HitTest(w.world, {200, 200}), nullptr);
+  EXPECT_EQ(HitTest(w.world, {50, 50}), answer);
+  EXPECT_FALSE(PressAsFinger(w.world, *w.b));
+  EXPECT_FALSE(pointer.Down({540, 1550})) << "a slider outside the cover is not dragged";
+  EXPECT_EQ(HitTest(w.world, {650, 750}), close);
+  EXPECT_TRUE(PressAsFinger(w.world, *close));
+
+  ad->SetActive(false);
+  EXPECT_TRUE(PressAsFinger(w.world, *w.b));
+  EXPECT_TRUE(pointer.Down({540, 1550}));
+  EXPECT_EQ(w.clicksB, 1);
 }
 
 TEST(DrawOrder, ScenesThenSurvivorsParentsFirst) {

@@ -18,7 +18,8 @@ int RunScenario(const std::string& name, std::string& out) {
 }
 
 TEST(AdsScenario, ThroughTheBootScene) {
-  for (const char* name : {"ads_waterfall.scn", "ads_house.scn", "ads_video.scn"}) {
+  for (const char* name :
+       {"ads_waterfall.scn", "ads_house.scn", "ads_house_first_frame.scn", "ads_video.scn"}) {
     SCOPED_TRACE(name);
     std::string out;
     EXPECT_EQ(RunScenario(name, out), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);

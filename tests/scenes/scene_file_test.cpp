@@ -260,6 +260,56 @@ TEST_F(ScenesTest, TextSizesBeyondTheScreenAreRefused) {
   }
 }
 
+// Geometry past any layout (a size of 1e39, anchors at -2^31) would reach the drawing as
+// rects SDL cannot hold: refused when read, at the number's own place.
+TEST_F(ScenesTest, GeometryBeyondAnyLayoutIsRefused) {
+  scenes::Registry app;
+  scenes::RegisterSceneTypes(app);
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* value;
+    std::string error;  // after the component's pointer; empty: loads
+  };
+  // Every point, size and angle first, then the fields that are fractions or scales.
+  const std::string units = ": expected a number from -100000 to 100000";
+  const std::string fraction = ": expected a number from -100 to 100";
+  const std::vector<Case> cases = {
+      {"RectTransform", "size", "[1080, 100000]", ""},
+      {"RectTransform", "size", "[1e39, 100]", "/size/0" + units},
+      {"RectTransform", "size", "[100, -3e9]", "/size/1" + units},
+      {"RectTransform", "position", "[0, 1e6]", "/position/1" + units},
+      {"RectTransform", "anchorMin", "[-1.5, 2.5]", ""},
+      {"RectTransform", "anchorMin", "[-2147483648, 0]", "/anchorMin/0" + units},
+      {"RectTransform", "anchorMax", "[0, 1000]", "/anchorMax/1" + fraction},
+      {"RectTransform", "pivot", "[500, 0]", "/pivot/0" + fraction},
+      {"RectTransform", "scale", "[-1, 1]", ""},
+      {"RectTransform", "scale", "[1e30, 1]", "/scale/0" + units},
+      {"RectTransform", "scale", "[1, -200]", "/scale/1" + fraction},
+      {"RectTransform", "localEulerAngles", "[0, 0, 1e39]", "/localEulerAngles/2" + units},
+      {"RectTransform", "size", "[1e400, 0]", "/size/0: number out of range"},
+      {"RawImage", "uvRect", "[0, 1, 1, -1]", ""},
+      {"RawImage", "uvRect", "[0, 0, 1000, 1]", "/uvRect/2" + fraction},
+      {"RatioFitter", "ratio", "0.5625", ""},
+      {"RatioFitter", "ratio", "0", "/ratio: expected a number from 0.001 to 1000"},
+      {"RatioFitter", "ratio", "1e30", "/ratio: expected a number from 0.001 to 1000"},
+      {"ParticleEffect", "startSize", "1e9", "/startSize: expected a number from 0 to 100000"},
+      {"ParticleEffect", "speed", "-1e9", "/speed" + units},
+      {"ScrollingTitle", "speed", "1e38", "/speed" + units},
+      {"ScrollingTitle", "gap", "-1e38", "/gap" + units},
+      {"PanelAnimator", "intro", R"([{"kind": "slide", "from": [0, -1920], "to": [0, 0]}])", ""},
+      {"PanelAnimator", "intro", R"([{"kind": "slide", "from": [3e38, 0]}])",
+       "/intro/0/from/0" + units},
+  };
+  for (const Case& test : cases) {
+    std::string scene = std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") +
+                        test.type + "\", \"" + test.field + "\": " + test.value + "}]}]}";
+    std::string expected = test.error.empty() ? "" : "/objects/0/components/0" + test.error;
+    EXPECT_EQ(ErrorOf(scene, &app), expected)
+        << test.type << "." << test.field << " " << test.value;
+  }
+}
+
 // A scene of several files: a later file hangs its objects under an earlier file's object and
 // sets fields of a component an earlier file made; references cross files both ways.
 TEST_F(ScenesTest, FilesOfOneSceneShareOneTree) {

@@ -7,6 +7,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen_cover.h"
 
 namespace adsdk {
 
@@ -111,6 +112,7 @@ void AdScreen::BuildOverlay(const FullScreenAd& ad) {
   ui::Stretch(overlay);
   // The cover is a raycast target over the whole window: the phone keys below get nothing.
   overlay.AddComponent<ui::Image>().color = Tint(ad.network);
+  overlay.AddComponent<ui::ScreenCover>();
   const ui::Color white = ui::Color::White;
   const ui::Color ink = Hex(0x263238);
   auto& card = overlay.AddChild("card");

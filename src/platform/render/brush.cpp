@@ -37,9 +37,10 @@ void Brush::DrawString(const std::string& text, float fontSize, bool bold,
   int outline = extras.outlineWidth > 0
                     ? std::max(1, static_cast<int>(std::lround(extras.outlineWidth * view.scale())))
                     : 0;
-  int wrap = extras.oneLine
-                 ? 0
-                 : std::max(0, static_cast<int>(std::lround(dst.width / scale.x) - 2 * outline));
+  // Nothing wraps in a million pixels, and lround cannot hold what a tiny scale makes of a box.
+  float wrapWidth = std::min(dst.width / scale.x, 1e6f);
+  int wrap =
+      extras.oneLine ? 0 : std::max(0, static_cast<int>(std::lround(wrapWidth)) - 2 * outline);
   TextCache::Entry* t = texts.Get(text, pixelSize, bold, wrap, column, who);
   if (!t) return;
   float w = t->width * scale.x, h = t->height * scale.y;

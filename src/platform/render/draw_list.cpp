@@ -22,6 +22,42 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// Window pixels as far out as SDL is handed an edge: past any output by far, and near enough
+// that its integer arithmetic (an edge plus a width, offset by the viewport) holds.
+constexpr float kReach = 1 << 15;
+// SDL's software renderer stretches a scaled copy that crosses the output's edge into a surface
+// of the copy's whole size first (a turned or flipped one always): a scaled copy reaching past
+// the output by more than this margin is cut to it, and a turned one larger than an 8K
+// screen's height on a side is drawn as a plain copy.
+constexpr float kCutMargin = 256;
+constexpr float kTurnedMost = 8192;
+
+bool Finite(const SDL_FRect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+bool Within(const SDL_FRect& r, const SDL_FRect& box) {
+  return r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w && r.y + r.h <= box.y + box.h;
+}
+
+// One axis of a copy cut to [lo, hi): the whole source pixels that land there, and where they
+// land. Past the cut the copy reaches by less than one source pixel, and by no more than the
+// margin: only a source pixel wider than the margin is squeezed.
+void CutAxis(float lo, float hi, float at, float size, int& from, int& count, float& cutAt,
+             float& cutSize) {
+  double perPixel = static_cast<double>(size) / count;
+  double first = std::floor((std::max<double>(at, lo) - at) / perPixel);
+  double last = std::ceil((std::min<double>(static_cast<double>(at) + size, hi) - at) / perPixel);
+  first = std::clamp(first, 0.0, count - 1.0);
+  last = std::clamp(last, first + 1, static_cast<double>(count));
+  double x0 = std::max<double>(at + first * perPixel, lo - kCutMargin);
+  double x1 = std::min<double>(at + last * perPixel, hi + kCutMargin);
+  from += static_cast<int>(first);
+  count = static_cast<int>(last - first);
+  cutAt = static_cast<float>(x0);
+  cutSize = static_cast<float>(x1 - x0);
+}
+
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
   return a.position.x == b.position.x && a.position.y == b.position.y &&
          SameColor(a.color, b.color) && a.tex_coord.x == b.tex_coord.x &&
@@ -107,6 +143,8 @@ void DrawList::FillRect(const SDL_Rect& rect) {
 }
 
 void DrawList::FillRectF(const SDL_FRect& rect) {
+  // Nothing can be drawn from an edge at NaN or infinity.
+  if (!Finite(rect)) return;
   Add(Kind::FillRect).dst = rect;
 }
 
@@ -130,11 +168,16 @@ DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect*
 
 void DrawList::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                     uint64_t content) {
+  if (!Finite(dst)) return;
   AddCopy(Kind::Copy, texture, src, dst, content);
 }
 
 void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                       const SDL_FPoint& center, SDL_RendererFlip flip, uint64_t content) {
+  if (!Finite(dst) || !std::isfinite(angle) || !std::isfinite(center.x) ||
+      !std::isfinite(center.y)) {
+    return;
+  }
   Op& op = AddCopy(Kind::CopyEx, texture, src, dst, content);
   op.angle = angle;
   op.center = center;
@@ -142,6 +185,9 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
 }
 
 void DrawList::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(vertices[i].position.x) || !std::isfinite(vertices[i].position.y)) return;
+  }
   Op& op = AddCopy(Kind::Geometry, texture, nullptr, {}, 0);
   op.firstVertex = vertices_.size();
   op.vertexCount = static_cast<size_t>(std::max(0, count));
@@ -197,8 +243,8 @@ SDL_Rect DrawList::Bounds(const Op& op, int width, int height) const {
   }
   if (op.kind != Kind::Clear) {
     // A pixel of margin: a renderer may round an edge either way.
-    auto lo = [](float v) { return static_cast<int>(std::max(-1e9f, std::floor(v))) - 1; };
-    auto hi = [](float v) { return static_cast<int>(std::min(1e9f, std::ceil(v))) + 1; };
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e9f, 1e9f)) - 1; };
+    auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -1e9f, 1e9f)) + 1; };
     SDL_Rect r{lo(x0), lo(y0), 0, 0};
     r.w = std::max(0, hi(x1) - r.x);
     r.h = std::max(0, hi(y1) - r.y);
@@ -241,8 +287,8 @@ SDL_Rect DrawList::OverUncuttable(SDL_Rect area, size_t from, int width, int hei
     // The software renderer copies rects of whole pixels: one of the texture's own size is
     // copied pixel for pixel, cut or not; any other is resampled from where it is cut.
     return op.kind == Kind::Clear || op.kind == Kind::FillRect ||
-           (op.kind == Kind::Copy && static_cast<int>(op.dst.w) == op.sourceW &&
-            static_cast<int>(op.dst.h) == op.sourceH);
+           (op.kind == Kind::Copy && std::trunc(op.dst.w) == static_cast<float>(op.sourceW) &&
+            std::trunc(op.dst.h) == static_cast<float>(op.sourceH));
   };
   for (bool grew = true; grew;) {
     grew = false;
@@ -292,7 +338,7 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
       case Kind::FillRect:
         SDL_SetRenderDrawBlendMode(renderer, op.blend);
         SDL_SetRenderDrawColor(renderer, op.color.r, op.color.g, op.color.b, op.color.a);
-        SDL_RenderFillRectF(renderer, &op.dst);
+        PlayFill(renderer, op);
         break;
       case Kind::Copy:
       case Kind::CopyEx:
@@ -302,18 +348,66 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
           SDL_SetTextureAlphaMod(op.texture, op.color.a);
           SDL_SetTextureScaleMode(op.texture, op.scale);
         }
-        if (op.kind == Kind::Copy) {
-          SDL_RenderCopyF(renderer, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst);
-        } else if (op.kind == Kind::CopyEx) {
+        if (op.kind == Kind::Geometry) {
+          PlayGeometry(renderer, op);
+        } else if (op.kind == Kind::CopyEx && op.dst.w <= kTurnedMost && op.dst.h <= kTurnedMost &&
+                   Within(op.dst, {-kReach, -kReach, 2 * kReach, 2 * kReach})) {
           SDL_RenderCopyExF(renderer, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst, op.angle,
                             &op.center, op.flip);
         } else {
-          SDL_RenderGeometry(renderer, op.texture, vertices_.data() + op.firstVertex,
-                             static_cast<int>(op.vertexCount), nullptr, 0);
+          PlayCopy(renderer, op);
         }
         break;
     }
   }
+}
+
+void DrawList::PlayFill(SDL_Renderer* renderer, const Op& op) const {
+  float x0 = std::max(op.dst.x, -kReach), y0 = std::max(op.dst.y, -kReach);
+  float x1 = std::min(op.dst.x + op.dst.w, kReach), y1 = std::min(op.dst.y + op.dst.h, kReach);
+  if (!(x0 < x1 && y0 < y1)) return;
+  SDL_FRect cut{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRectF(renderer, &cut);
+}
+
+void DrawList::PlayCopy(SDL_Renderer* renderer, const Op& op) const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  bool scaled = std::trunc(op.dst.w) != static_cast<float>(op.sourceW) ||
+                std::trunc(op.dst.h) != static_cast<float>(op.sourceH);
+  SDL_FRect box =
+      scaled ? SDL_FRect{-kCutMargin, -kCutMargin, width + 2 * kCutMargin, height + 2 * kCutMargin}
+             : SDL_FRect{-kReach, -kReach, 2 * kReach, 2 * kReach};
+  if (Within(op.dst, box)) {
+    SDL_RenderCopyF(renderer, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst);
+    return;
+  }
+  SDL_Rect src = op.hasSrc ? op.src : SDL_Rect{0, 0, op.sourceW, op.sourceH};
+  if (src.w <= 0 || src.h <= 0 || !(op.dst.w > 0 && op.dst.h > 0)) return;
+  SDL_FRect dst;
+  CutAxis(box.x, box.x + box.w, op.dst.x, op.dst.w, src.x, src.w, dst.x, dst.w);
+  CutAxis(box.y, box.y + box.h, op.dst.y, op.dst.h, src.y, src.h, dst.y, dst.h);
+  SDL_RenderCopyF(renderer, op.texture, &src, &dst);
+}
+
+void DrawList::PlayGeometry(SDL_Renderer* renderer, const Op& op) const {
+  const SDL_Vertex* vertices = vertices_.data() + op.firstVertex;
+  int count = static_cast<int>(op.vertexCount);
+  bool within = std::all_of(vertices, vertices + count, [](const SDL_Vertex& v) {
+    return std::abs(v.position.x) <= kReach && std::abs(v.position.y) <= kReach;
+  });
+  if (within) {
+    SDL_RenderGeometry(renderer, op.texture, vertices, count, nullptr, 0);
+    return;
+  }
+  // Corners beyond the reach come only from absurd layouts: pulled in to it, the triangles bend
+  // but still draw.
+  std::vector<SDL_Vertex> pulled(vertices, vertices + count);
+  for (SDL_Vertex& v : pulled) {
+    v.position.x = std::clamp(v.position.x, -kReach, kReach);
+    v.position.y = std::clamp(v.position.y, -kReach, kReach);
+  }
+  SDL_RenderGeometry(renderer, op.texture, pulled.data(), count, nullptr, 0);
 }
 
 }  // namespace render

@@ -16,7 +16,10 @@ class DrawList {
   void Reset();
 
   // Recording, in the shape of SDL's own calls (state as SDL keeps it: clip, draw colour and
-  // blend mode of the list, colour and alpha mod per texture).
+  // blend mode of the list, colour and alpha mod per texture). Rects and points at NaN or
+  // infinity draw nothing and are not recorded; played, every op reaches SDL cut to what it
+  // draws safely (absurd layouts computed at run time land far beyond the output, where SDL's
+  // arithmetic overflows and reads out of bounds).
   void SetDrawBlendMode(SDL_BlendMode mode) { blend_ = mode; }
   void SetDrawColor(Uint8 r, Uint8 g, Uint8 b, Uint8 a) { color_ = {r, g, b, a}; }
   void SetClipRect(const SDL_Rect* rect);
@@ -83,6 +86,10 @@ class DrawList {
   Op& AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
               uint64_t content);
   SDL_Color ModOf(SDL_Texture* texture) const;
+  // Fills, copies and triangles reach SDL cut to what it draws safely (see kReach).
+  void PlayFill(SDL_Renderer* renderer, const Op& op) const;
+  void PlayCopy(SDL_Renderer* renderer, const Op& op) const;
+  void PlayGeometry(SDL_Renderer* renderer, const Op& op) const;
 
   std::vector<Op> ops_;
   std::vector<SDL_Vertex> vertices_;

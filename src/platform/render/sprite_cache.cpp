@@ -41,8 +41,11 @@ SpriteCache::~SpriteCache() {
 std::pair<int, int> SpriteCache::DecodeSize(const ui::Image& image, const ui::RectTransform& rt,
                                             const ui::CanvasView& view) {
   ui::Vec2 size = RestingSize(image, rt, view);
-  return {std::clamp(static_cast<int>(std::ceil(size.x - 0.01f)), 1, image.sprite->width),
-          std::clamp(static_cast<int>(std::ceil(size.y - 0.01f)), 1, image.sprite->height)};
+  // Clamped as floats: an absurd layout's size lies past an int's range.
+  auto whole = [](float v, int most) {
+    return static_cast<int>(std::ceil(std::clamp(v - 0.01f, 1.0f, static_cast<float>(most))));
+  };
+  return {whole(size.x, image.sprite->width), whole(size.y, image.sprite->height)};
 }
 
 const SpriteCache::Entry* SpriteCache::Get(const std::shared_ptr<const ui::Sprite>& sprite,

@@ -3,6 +3,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/slider.h"
 
 namespace ui {
@@ -43,11 +44,16 @@ bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvas
   return !clip || clip->Contains(canvasPoint);
 }
 
+bool CoversScreen(const engine::GameObject& o) {
+  auto* cover = o.GetComponent<ScreenCover>();
+  return cover && cover->IsAlive();
+}
+
 Button* HitTest(const engine::World& world, Vec2 canvasPoint) {
   engine::GameObject* top = nullptr;
   ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     auto* rt = o.GetComponent<RectTransform>();
-    if (rt && IsRaycastTarget(o) && Touchable(o, *rt, canvasPoint)) top = &o;
+    if ((rt && IsRaycastTarget(o) && Touchable(o, *rt, canvasPoint)) || CoversScreen(o)) top = &o;
   });
   for (engine::GameObject* o = top; o; o = o->parent()) {
     if (auto* button = o->GetComponent<Button>()) {

@@ -19,9 +19,13 @@ class RectTransform;
 // Whether the point lies on the object's rect and inside every mask that clips it.
 bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvasPoint);
 
-// The button that owns the topmost raycast target (a raycast Image or a Button) under the
-// point, or nullptr when that target belongs to no interactable, active button: an overlay
-// image then blocks everything below it.
+// Whether the object takes a touch wherever it lands (it has a ScreenCover): then nothing drawn
+// before it is reached, whatever its rect.
+bool CoversScreen(const engine::GameObject& o);
+
+// The button that owns the topmost raycast target (a raycast Image or a Button under the point,
+// or a screen cover) or nullptr when that target belongs to no interactable, active button: an
+// overlay image then blocks everything below it.
 Button* HitTest(const engine::World& world, Vec2 canvasPoint);
 
 // Clicks what HitTest finds; returns whether a button's listeners ran.

@@ -28,7 +28,7 @@ engine::GameObject* TopmostAt(const engine::World& world, Vec2 p) {
   engine::GameObject* top = nullptr;
   ForEachInDrawOrder(world, [&](engine::GameObject& o) {
     const auto* rt = o.GetComponent<RectTransform>();
-    if (rt && CatchesPointer(o) && Touchable(o, *rt, p)) top = &o;
+    if ((rt && CatchesPointer(o) && Touchable(o, *rt, p)) || CoversScreen(o)) top = &o;
   });
   return top;
 }

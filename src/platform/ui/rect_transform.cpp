@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/game_object.h"
@@ -48,6 +50,11 @@ Rect RectTransform::CanvasRect() const {
   // A negative scale mirrors; the rect stays well formed.
   if (x1 < x0) std::swap(x0, x1);
   if (y1 < y0) std::swap(y0, y1);
+  // Animations and fitters can compute any float: what is drawn and touched stays finite and
+  // within reach, which keeps every canvas point it covered.
+  if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) return {};
+  x0 = std::clamp(x0, -kReach, kReach), x1 = std::clamp(x1, -kReach, kReach);
+  y0 = std::clamp(y0, -kReach, kReach), y1 = std::clamp(y1, -kReach, kReach);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 

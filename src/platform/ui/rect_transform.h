@@ -22,7 +22,11 @@ class RectTransform : public engine::Component {
   // renderer applies it to images and raw images.
   Vec3 localEulerAngles;
 
-  // Where the widget lands on the canvas after its own and its ancestors' scale.
+  // How far from the canvas a rect reaches at most (a thousand canvases).
+  static constexpr float kReach = 1e6f;
+
+  // Where the widget lands on the canvas after its own and its ancestors' scale, cut at kReach
+  // (empty where the layout is not a number).
   Rect CanvasRect() const;
   // The layout rect before any scale, in the parent's unscaled space.
   Rect LocalRect() const;
