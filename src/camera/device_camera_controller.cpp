@@ -38,6 +38,10 @@ void DeviceCameraController::OnStart() {
 engine::Routine DeviceCameraController::IenumCheckPermisson() {
   // Without a permission service there is no one to ask, and the screen is left as it is.
   if (!world().services().Find<device::PermissionService>()) co_return;
+  // A refusal closes the screen a second later, unless the child has closed it (or chosen
+  // anything else) by then.
+  auto* menu = MainMenuController::Instance();
+  const engine::ClaimTicket intent = menu ? menu->Kit().TakeIntent() : engine::ClaimTicket();
   device::PermissionAnswer result = device::PermissionAnswer::Denied;
   co_await shell::AwaitPermission(world(), kCameraPermission, &result);
   if (result == device::PermissionAnswer::Granted) {
@@ -45,7 +49,8 @@ engine::Routine DeviceCameraController::IenumCheckPermisson() {
     co_return;
   }
   co_await engine::Seconds(kRefusedCloseSeconds);
-  if (auto* menu = MainMenuController::Instance()) menu->ShowWebCam(false);
+  menu = MainMenuController::Instance();
+  if (menu && intent.Holds()) menu->ShowWebCam(false);
 }
 
 void DeviceCameraController::InitializedCamera() {

@@ -55,6 +55,8 @@ class MainMenuController : public engine::Component {
 
   // The phone scene's one controller, or null; a later controller leaves it in place.
   static MainMenuController* Instance() { return instance_.Get(); }
+  // What the screens share (keys, claims, the apps grid), for the apps' own components too.
+  shell::ScreenKit& Kit() { return kit_; }
 
   // ---- fields, in declared order; all but the state machines are set in the scene ----
   engine::GameObject* home = nullptr;

@@ -1,7 +1,6 @@
 // The screens' shared kit: keys, claims, transitions, clicks and the apps grid.
 #include "shell/screen_kit.h"
 
-#include "platform/engine/claim.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -25,6 +24,8 @@ void Effect() {
   if (auto* sound = SoundManager::Play()) sound->Effect();
 }
 
+ScreenKit::ScreenKit(MainMenuController& phone) : phone_(phone), intent_(phone) {}
+
 engine::World& ScreenKit::World() const {
   return phone_.world();
 }
@@ -32,6 +33,7 @@ engine::World& ScreenKit::World() const {
 // ---- the key convention ----
 
 void ScreenKit::ClearKeys() {
+  intent_.Take();
   if (phone_.leftButton) phone_.leftButton->onClick.RemoveAllListeners();
   if (phone_.rightButton) phone_.rightButton->onClick.RemoveAllListeners();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/claim.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 
@@ -43,9 +44,12 @@ enum class Key { Left, Right };
 //   of the same state machine) since it was started, so presses faster than a transition
 //   leave the screens in the state of the last operation. A screen that is leaving is made
 //   untouchable (SetScreenTouchable) until it is shown again, so its fading buttons start nothing.
+//   Where the child is going is claimed too: every operation that binds the keys (ClearKeys) is
+//   a new intent, and an operation's steps that wait on something outside (a permission's
+//   answer) land only if no other operation has been chosen since it started (TakeIntent).
 class ScreenKit {
  public:
-  explicit ScreenKit(MainMenuController& phone) : phone_(phone) {}
+  explicit ScreenKit(MainMenuController& phone);
   ScreenKit(const ScreenKit&) = delete;
   ScreenKit& operator=(const ScreenKit&) = delete;
 
@@ -53,6 +57,7 @@ class ScreenKit {
   engine::World& World() const;
 
   // ---- the key convention ----
+  // Also a new intent: the steps still waiting on an earlier operation's behalf stop holding.
   void ClearKeys();
   // Adds a listener that runs `action` while the controller lives.
   void AddKey(Key key, std::function<void()> action);
@@ -60,6 +65,9 @@ class ScreenKit {
   std::function<void()> WhileAlive(std::function<void()> action) const;
 
   // ---- latest intent wins (the claims themselves live in the engine: engine/claim.h) ----
+  // A new intent, for an operation whose later steps wait on an answer from outside; they land
+  // while the ticket holds, that is while the child has chosen nothing else.
+  engine::ClaimTicket TakeIntent() { return intent_.Take(); }
   // Sets an object's own active flag now (a claim), making a screen shown touchable again.
   void SetObjectActive(engine::GameObject* obj, bool active);
   // Sets an animation flag now (a claim); nothing when there is no animator.
@@ -89,6 +97,7 @@ class ScreenKit {
 
  private:
   MainMenuController& phone_;
+  engine::Claim intent_;
   struct SwitchedOff {
     std::vector<engine::Handle<ui::Button>> buttons;
     std::vector<engine::Handle<ui::Image>> images;

@@ -55,12 +55,15 @@ void SpeechScreen::ShowSpeechRepeaterPanel() {
   // The grid is left from here, not once the interstitial covers it: the question takes frames,
   // and another app chosen meanwhile would open on top of this one. A refusal shows it again.
   kit_.SetScreenTouchable(kit_.Apps(), false);
-  kit_.Start(SpeechRepaterCheckPermission());
+  // The grid's keys stay bound while the question is out: a child who leaves the grid meanwhile
+  // has the last word, and neither the refusal's closing nor the grant's ad lands on top.
+  kit_.Start(SpeechRepaterCheckPermission(kit_.TakeIntent()));
 }
 
-engine::Routine SpeechScreen::SpeechRepaterCheckPermission() {
+engine::Routine SpeechScreen::SpeechRepaterCheckPermission(engine::ClaimTicket intent) {
   device::PermissionAnswer result = device::PermissionAnswer::Denied;
   co_await shell::AwaitPermission(kit_.World(), kMicrophone, &result);
+  if (!intent.Holds()) co_return;
   if (result != device::PermissionAnswer::Granted) {
     CloseSpeechRepeater();
     co_return;

@@ -32,7 +32,8 @@ class SpeechScreen {
   void EndAudioPlayingEventHandler();
 
  private:
-  engine::Routine SpeechRepaterCheckPermission();
+  // Lands (the refusal's closing, the grant's ad) only while `intent` holds.
+  engine::Routine SpeechRepaterCheckPermission(engine::ClaimTicket intent);
   void ShowSpeechRepeater();
   engine::Routine PlaySpeech(bool play, float duration);
   void StartStopListening();

@@ -57,6 +57,23 @@ class Holder : public engine::Component {
   Probe* probe = nullptr;
 };
 
+// A component that keeps some of its scene fields in a part it owns, made when first reached
+// (as the phone controller keeps each app screen's).
+struct Panel {
+  engine::GameObject* shown = nullptr;
+  bool open = false;
+};
+class Owner : public engine::Component {
+ public:
+  Panel& Part() {
+    if (!part_) part_ = std::make_unique<Panel>();
+    return *part_;
+  }
+
+ private:
+  std::unique_ptr<Panel> part_;
+};
+
 class ScenesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -425,6 +442,31 @@ TEST_F(ScenesTest, AFieldOrOperationRegisteredTwiceIsRefused) {
   registry_.Component<Probe>("Probe").Field("more", &Probe::count);
   EXPECT_TRUE(registry_.FindComponent("Probe")->fields.contains("speed"));
   EXPECT_TRUE(registry_.FindComponent("Probe")->fields.contains("more"));
+}
+
+TEST_F(ScenesTest, AFieldKeptInAPartIsSetAndReadAsTheComponentsOwn) {
+  registry_.Component<Owner>("Owner")
+      .Field("shown", &Owner::Part, &Panel::shown)
+      .Field("open", &Owner::Part, &Panel::open);
+  EXPECT_THROW(registry_.Component<Owner>("Owner").Field("open", &Owner::Part, &Panel::open),
+               std::logic_error);
+  auto file = Write(R"({"objects": [{"name": "Root", "components": [
+      {"type": "Owner", "shown": "/Root/Kid", "open": true}],
+      "children": [{"name": "Kid"}]}]})");
+  engine::World world;
+  scenes::SceneFileSource source(registry_, root_, {{1, {file}}});
+  world.SetSceneSource(&source);
+  world.LoadScene(1);
+  auto* owner = world.Find("/Root")->GetComponent<Owner>();
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(owner->Part().shown, world.Find("/Root/Kid"));
+  const auto& readers = registry_.FindComponent("Owner")->readers;
+  ASSERT_TRUE(readers.contains("open"));
+  EXPECT_EQ(std::get<bool>(readers.at("open")(*owner)), true);
+  EXPECT_EQ(ErrorOf(R"({"objects": [{"name": "R", "components": [
+      {"type": "Owner", "open": 3}]}]})")
+                .find("/objects/0/components/0/open"),
+            0u);
 }
 
 TEST_F(ScenesTest, AsyncLoadOfABadFileFailsTheWorldWithoutBuilding) {
