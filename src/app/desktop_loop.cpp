@@ -54,6 +54,7 @@ int App::RunDesktop() {
               << "); run with --headless for the headless tour\n";
     return 2;
   }
+  if (!window->note().empty()) std::cerr << "tinyphone: " << window->note() << "\n";
   FrameStats stats;
   if (!stats.Open(options_.frameStats)) {
     std::cerr << "tinyphone: --frame-stats: cannot write " << options_.frameStats << "\n";

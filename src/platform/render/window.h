@@ -1,5 +1,5 @@
-// The desktop app's portrait window: resizable or desktop-fullscreen, a vsync renderer, the
-// canvas view for its current size, and mouse and touch positions as canvas points.
+// The desktop app's portrait window: as large as its display's work area holds, resizable or
+// desktop-fullscreen, a vsync renderer, and mouse and touch positions as canvas points.
 #pragma once
 
 #include <SDL.h>
@@ -14,11 +14,25 @@
 namespace render {
 
 struct WindowOptions {
-  int width = 540;
-  int height = 960;
+  // 0 x 0: the largest 9:16 window the display's usable area holds, decorations included.
+  int width = 0;
+  int height = 0;
   std::string title = "Tinyphone";
   bool fullscreen = false;  // desktop fullscreen, for kiosk use
 };
+
+// The phone's smallest window; a display too small for it gets a smaller one, as large as fits.
+constexpr int kMinWidth = 180;
+constexpr int kMinHeight = 320;
+
+// The widths of the window manager's frame around a window's inside.
+struct Frame {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The window's inside for a work area: the largest 9:16 rectangle that fits in `usable` with
+// `frame` around it, centred there.
+SDL_Rect FitPhone(const SDL_Rect& usable, const Frame& frame);
 
 class Window {
  public:
@@ -38,6 +52,8 @@ class Window {
   double RefreshRate() const;
   void SetFullscreen(bool fullscreen);
   SDL_Window* sdl() const { return window_; }
+  // One line to log about how the window was fitted (a display too small...), or empty.
+  const std::string& note() const { return note_; }
 
   // Window points (mouse events) and normalised touch positions to canvas points.
   ui::Vec2 MouseToCanvas(int x, int y) const;
@@ -58,6 +74,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  std::string note_;
+
+  void FitToDisplay(const SDL_Rect& usable, const Frame& frame);
 };
 
 }  // namespace render
