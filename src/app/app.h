@@ -24,6 +24,7 @@ class Renderer;
 namespace app {
 
 class PlatformServices;
+class SingleInstance;
 
 class App {
  public:
@@ -42,6 +43,8 @@ class App {
   RunnerHost& host() { return host_; }
   const Options& options() const { return options_; }
   static std::map<int, std::vector<std::string>> SceneFiles();
+  // The window's claim to be the user's one phone: held while it runs, asked to raise it.
+  void HoldInstance(std::unique_ptr<SingleInstance> instance);
 
  private:
   bool OpenOffscreen(std::string& error);
@@ -61,6 +64,7 @@ class App {
   std::unique_ptr<render::Renderer> offscreen_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, &std::fclose};
   RunnerHost host_;
+  std::unique_ptr<SingleInstance> instance_;
 };
 
 }  // namespace app

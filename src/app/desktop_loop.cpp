@@ -14,6 +14,7 @@
 #include "app/frame_pacer.h"
 #include "app/frame_stats.h"
 #include "app/platform_services.h"
+#include "app/single_instance.h"
 #include "platform/device/app_exit.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
@@ -139,6 +140,7 @@ int App::RunDesktop() {
     }
   } phasesGuard{*world_};
   FramePacer pacer(window->RefreshRate(), window->VsyncGranted());
+  bool iconSet = false;
   bool running = true;
   while (running && !exit.requested() && !stopSignal) {
     SDL_Event event;
@@ -203,6 +205,17 @@ int App::RunDesktop() {
       // The boot screen is up: from now on no frame waits for a picture it did not show before.
       window->renderer().DecodeInBackground(true);
       services_->OpenSoundCard();
+      // After the first picture, which does not wait for the icon's decoding.
+      if (!iconSet) {
+        iconSet = true;
+        std::string icon = AppIconPath(options_.assets);
+        if (icon.empty() || !window->SetIcon(icon))
+          world_->trace().Write("log", "the window's icon was not found beside " + options_.assets);
+      }
+    }
+    if (instance_ && instance_->RaiseWanted()) {
+      window->Raise();
+      world_->trace().Write("window", "raised for a second start");
     }
     stats.Turn();
     // Until the next frame is due: asleep, woken early by input.

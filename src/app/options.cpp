@@ -44,6 +44,17 @@ std::string DefaultAssetsDir() {
   return TINYPHONE_ASSETS;
 }
 
+std::string AppIconPath(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  const fs::path icon = "hicolor/128x128/apps/org.tinyphone.Tinyphone.png";
+  std::error_code ec;
+  fs::path parent = fs::weakly_canonical(assetsDir, ec).parent_path();
+  for (const fs::path& dir : {parent / "icons", parent / "data/icons"}) {
+    if (fs::is_regular_file(dir / icon, ec)) return (dir / icon).string();
+  }
+  return {};
+}
+
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   CLI::App cli{"Tinyphone: a pretend smartphone for small children.", "tinyphone"};
   cli.set_version_flag("--version", std::string("tinyphone ") + TINYPHONE_VERSION);
@@ -119,6 +130,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     }
   }
   if (cli.count("--assets") == 0) o.assets = DefaultAssetsDir();
+  o.ownDataDir = cli.count("--data-dir") > 0;
   if (!o.scenario.empty()) o.headless = true;
   // Headless runs without a data folder keep their store in memory.
   if (o.dataDir.empty() && !o.headless) o.dataDir = DefaultDataDir();

@@ -103,7 +103,11 @@ TEST(Install, TheDebianPackageHoldsTheEntryIconsAndAssetsAndPassesItsChecks) {
   auto entry = RunCommand("desktop-file-validate " +
                           Quote(root / ("usr/share/applications/" + kAppId + ".desktop")));
   EXPECT_EQ(entry.code, 0) << entry.out << entry.err;
-  EXPECT_EQ(entry.out.find("error"), std::string::npos) << entry.out;
+  EXPECT_EQ(entry.out, "") << "not even a hint (one main category)";
+  // The desktop ties the running window to its entry by the window's class.
+  std::string entryText =
+      tinyphone_test::ReadFile(root / ("usr/share/applications/" + kAppId + ".desktop"));
+  EXPECT_NE(entryText.find("\nStartupWMClass=" + kAppId + "\n"), std::string::npos) << entryText;
 
   auto meta = RunCommand("appstreamcli validate --no-net " +
                          Quote(root / ("usr/share/metainfo/" + kAppId + ".metainfo.xml")));

@@ -25,7 +25,7 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   // window and the kiosk alike, cleanly (exit 0), as the app's own exit does.
   std::ofstream(dir / "drive.sh")
       << "B=\"" << TINYPHONE_BINARY << " --assets " << TINYPHONE_SOURCE_DIR
-      << "/tests/scenarios/data/foundation\"\n"
+      << "/tests/scenarios/data/foundation --data-dir data\"\n"
       << "cd " << dir
       << "\n"
       // The software renderer keeps the GL driver out; under the address sanitizer, leak

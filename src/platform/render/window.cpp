@@ -1,7 +1,10 @@
 #include "platform/render/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/render/sprite_loader.h"
 
 namespace render {
 
@@ -76,6 +79,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (error) *error = "window: bad size " + Size(options.width, options.height);
     return nullptr;
   }
+  // Read when video starts. Someone who sets the variables gets their own class.
+  SDL_SetHintWithPriority(SDL_HINT_APP_NAME, options.appId.c_str(), SDL_HINT_DEFAULT);
+  setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+  // The sound mixer lists the app by the application name too, where a title reads better.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIO_DEVICE_APP_NAME, options.title.c_str(), SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
   // Without a display SDL falls back to drivers that show nothing: the window would run
   // unseen for ever. Only someone who chose such a driver by name gets one.
@@ -160,6 +169,24 @@ double Window::RefreshRate() const {
 
 void Window::SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::SetIcon(const std::string& pngPath) {
+  SpriteLoad icon = LoadSprite(pngPath);
+  if (!icon) return false;
+  const ui::Sprite& s = *icon.sprite;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(s.pixels.data()), s.width, s.height,
+                                         32, s.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  SDL_SetWindowIcon(window_, surface);  // copied by SDL
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+void Window::Raise() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
 }
 
 ui::Vec2 Window::MouseToCanvas(int x, int y) const {

@@ -18,6 +18,9 @@ struct WindowOptions {
   int width = 0;
   int height = 0;
   std::string title = "Tinyphone";
+  // The window's class (X11) and app id (Wayland): the menu entry's name, so that docks and
+  // task bars show the entry's icon and name for the window.
+  std::string appId = "org.tinyphone.Tinyphone";
   bool fullscreen = false;  // desktop fullscreen, for kiosk use
 };
 
@@ -51,6 +54,10 @@ class Window {
   // The refresh rate of the display the window is on; 0 when the display does not say.
   double RefreshRate() const;
   void SetFullscreen(bool fullscreen);
+  // The icon the window manager shows for the window, from a PNG file; false if it cannot be read.
+  bool SetIcon(const std::string& pngPath);
+  // Brought to the front (and out of the dock if minimised), where the window manager lets it.
+  void Raise();
   SDL_Window* sdl() const { return window_; }
   // One line to log about how the window was fitted (a display too small...), or empty.
   const std::string& note() const { return note_; }
