@@ -2,7 +2,8 @@
 // Mesa's software OpenGL), left on the home screen. Reports the CPU it takes per second of
 // idling there, its resident memory (median of the samples on the home screen), process start
 // to the first frame presented, and the frames run, drawn and presented per second; and, over
-// several starts, the median, least and most time from process start to the first frame.
+// several starts, the median, least and most time from process start to the first frame; and the
+// time SIGTERM takes to end the window and the kiosk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -279,6 +280,51 @@ BENCHMARK(BM_WindowFirstFrame)
     ->ArgName("simulated")
     ->Arg(1)
     ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// SIGTERM to the process's end, on the home screen and while the phone scene loads, as a window
+// (kiosk:0) and as a kiosk (kiosk:1); the most of several stops.
+void BM_WindowStopsOnSignal(benchmark::State& state) {
+  fs::path dir = fs::temp_directory_path() / ("tp_bench_stop_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path trace = dir / "trace.txt";
+  for (auto _ : state) {
+    pid_t display = 0;
+    int number = StartDisplayFor(state, display);
+    if (number < 0) break;
+    double most = 0;
+    bool ok = true;
+    // Seconds after the start: the boot screen, the phone scene loading, the home screen.
+    for (double after : {0.5, 5.6, 5.8, 8.0}) {
+      std::vector<std::string> args = {
+          TINYPHONE_BINARY,        "--sim",        "all",         "--data-dir",
+          (dir / "data").string(), "--trace-file", trace.string()};
+      if (state.range(0) == 1) args.emplace_back("--fullscreen");
+      pid_t app = Spawn(args, DisplayEnvironment(number));
+      std::this_thread::sleep_for(std::chrono::duration<double>(after));
+      auto sent = Clock::now();
+      ::kill(app, SIGTERM);
+      int status = 0;
+      ::waitpid(app, &status, 0);
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+      ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      most = std::max(most, ms);
+    }
+    Stop(display);
+    if (!ok) {
+      state.SkipWithError("tinyphone did not end cleanly on SIGTERM");
+      break;
+    }
+    state.counters["stop_ms_most"] = most;
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WindowStopsOnSignal)
+    ->ArgName("kiosk")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

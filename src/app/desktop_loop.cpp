@@ -13,9 +13,11 @@
 #include "app/app.h"
 #include "app/frame_pacer.h"
 #include "app/frame_stats.h"
+#include "app/grown_up_gate.h"
 #include "app/platform_services.h"
 #include "app/single_instance.h"
 #include "platform/device/app_exit.h"
+#include "platform/device/random.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -62,6 +64,12 @@ int App::RunDesktop() {
     return 2;
   }
   device::AppExit exit;
+  // "Yes" in the exit dialog is three taps from anywhere: a kiosk is left past a grown-up.
+  std::unique_ptr<GrownUpGate> exitGate;
+  if (auto* random = world_->services().Find<device::Random>(); random && options_.fullscreen) {
+    exitGate = std::make_unique<GrownUpGate>(*world_, *random);
+    exitGate->Guard(exit);
+  }
   world_->services().Provide(&exit);
   // Pointer and text events in the order they came, handed to the widgets in the input phase.
   struct InputEvent {
