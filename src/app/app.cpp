@@ -12,6 +12,7 @@
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_types.h"
 

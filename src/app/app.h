@@ -19,7 +19,8 @@ class SceneFileSource;
 }  // namespace scenes
 namespace render {
 class Renderer;
-}
+class Window;
+}  // namespace render
 
 namespace app {
 
@@ -35,7 +36,11 @@ class App {
   int Start();
   // Headless: the scenario (or the tour) on the fixed-step clock.
   int RunHeadless();
-  // The window; returns when the user closes it (or the app quits itself).
+  // Opens the window before Start, so that it shows while the boot screen loads: 0, or 2 with a
+  // one-line message printed (no display...).
+  int OpenWindow();
+  // The window (opened now if it is not yet); returns when the user closes it (or the app quits
+  // itself).
   int RunDesktop();
 
   engine::World& world() { return *world_; }
@@ -65,6 +70,7 @@ class App {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, &std::fclose};
   RunnerHost host_;
   std::unique_ptr<SingleInstance> instance_;
+  std::unique_ptr<render::Window> window_;
 };
 
 }  // namespace app

@@ -39,7 +39,7 @@ void OnStopSignal(int signal) {
 
 }  // namespace
 
-int App::RunDesktop() {
+int App::OpenWindow() {
   // SDL would turn the signals into a quit event, which a kiosk cannot tell from a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   stopSignal = 0;
@@ -51,13 +51,24 @@ int App::RunDesktop() {
   render::WindowOptions windowOptions;
   windowOptions.fullscreen = options_.fullscreen;
   std::string error;
-  auto window = render::Window::Open(windowOptions, &error);
-  if (!window) {
+  window_ = render::Window::Open(windowOptions, &error);
+  if (!window_) {
     std::cerr << "tinyphone: cannot open a window (" << error
               << "); run with --headless for the headless tour\n";
     return 2;
   }
-  if (!window->note().empty()) std::cerr << "tinyphone: " << window->note() << "\n";
+  if (!window_->note().empty()) std::cerr << "tinyphone: " << window_->note() << "\n";
+  // The window shows at once, as an empty one would, while the boot screen is being loaded.
+  window_->ShowEmpty(window_->renderer().background);
+  return 0;
+}
+
+int App::RunDesktop() {
+  if (!window_) {
+    if (int code = OpenWindow(); code != 0) return code;
+  }
+  render::Window* window = window_.get();
+  std::string error;
   FrameStats stats;
   if (!stats.Open(options_.frameStats)) {
     std::cerr << "tinyphone: --frame-stats: cannot write " << options_.frameStats << "\n";
@@ -237,7 +248,9 @@ int App::RunDesktop() {
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) std::this_thread::sleep_until(due);
   }
   world_->services().Provide<device::AppExit>(nullptr);
-  return Finish(0);
+  int code = Finish(0);
+  window_.reset();
+  return code;
 }
 
 }  // namespace app

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
   }
   app::App tinyphone(options);
   tinyphone.HoldInstance(std::move(instance));
+  if (!options.headless) {
+    if (int code = tinyphone.OpenWindow(); code != 0) return code;
+  }
   if (int code = tinyphone.Start(); code != 0) return code;
   return options.headless ? tinyphone.RunHeadless() : tinyphone.RunDesktop();
 }

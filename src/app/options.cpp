@@ -159,6 +159,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       return 2;
     }
   }
+  if (!o.scenario.empty()) o.headless = true;
+  // Said before a window opens: the window would only close again.
+  if (!o.audioOut.empty() && !o.headless && !o.sim.contains("audio")) {
+    std::cerr << "tinyphone: --audio-out: only a headless run (or --sim audio) can record its "
+                 "sound\n";
+    return 2;
+  }
   if (cli.count("--assets") == 0) o.assets = DefaultAssetsDir();
   o.ownDataDir = cli.count("--data-dir") > 0;
   if (!o.scenario.empty()) o.headless = true;

@@ -151,6 +151,13 @@ Window::~Window() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Window::ShowEmpty(const ui::Color& color) {
+  auto byte = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f); };
+  SDL_SetRenderDrawColor(sdlRenderer_, byte(color.r), byte(color.g), byte(color.b), 255);
+  SDL_RenderClear(sdlRenderer_);
+  SDL_RenderPresent(sdlRenderer_);
+}
+
 void Window::Present() {
   SDL_RenderPresent(sdlRenderer_);
 }

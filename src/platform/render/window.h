@@ -49,6 +49,8 @@ class Window {
   // For the current size of the drawable (pixels, which may exceed window points on HiDPI).
   ui::CanvasView View() const { return renderer_->View(); }
   void Present();
+  // Filled with one colour and presented: what the window shows before anything is drawn.
+  void ShowEmpty(const ui::Color& color);
   // Whether presents wait for the display's refresh, as the renderer reports it.
   bool VsyncGranted() const;
   // The refresh rate of the display the window is on; 0 when the display does not say.
