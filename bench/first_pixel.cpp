@@ -1,6 +1,7 @@
 // Start-up against the least an SDL window costs: from exec to the first non-black pixel on a
 // virtual display (Xvfb, black root, 1366 x 768), for tinyphone and for bench/peer's empty
-// window, started in turns under the same display. Reports the medians and their ratio.
+// window, started in turns under the same display. Reports the medians and their ratio, and
+// tinyphone's time to its first frame of the boot screen (its own count, from --frame-stats).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,8 +40,25 @@ bool Lit(Display* display) {
   return lit;
 }
 
+// Milliseconds from `started` to the first frame the app presented, from its frame-stats file.
+double FirstFrameMs(const fs::path& stats, Clock::time_point started) {
+  std::ifstream in(stats);
+  std::string word;
+  long long ns = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    if (words >> word && word == "first-present") words >> ns;
+  }
+  if (ns == 0) return -1;
+  return (ns - std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch())
+                   .count()) /
+         1e6;
+}
+
 // Milliseconds from exec to the first lit pixel, or a negative number when none came.
-double TimeToFirstPixel(Display* display, int number, const std::vector<std::string>& args) {
+// With `stats`, the program is stopped only once it has counted its first frame there.
+double TimeToFirstPixel(Display* display, int number, const std::vector<std::string>& args,
+                        const fs::path& stats = {}, double* firstFrameMs = nullptr) {
   while (Lit(display)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto started = Clock::now();
   pid_t pid = bench_support::Spawn(args, {"DISPLAY=:" + std::to_string(number)});
@@ -49,6 +69,10 @@ double TimeToFirstPixel(Display* display, int number, const std::vector<std::str
       break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  while (firstFrameMs && ms >= 0 && Clock::now() - started < kGiveUp &&
+         (*firstFrameMs = FirstFrameMs(stats, started)) < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   bench_support::Stop(pid);
   return ms;
@@ -77,15 +101,19 @@ void BM_FirstPixelAgainstEmptyWindow(benchmark::State& state) {
       break;
     }
     // The phone as a child starts it, its data folder kept from the first start.
-    const std::vector<std::string> app = {TINYPHONE_BINARY, "--data-dir", (dir / "data").string()};
+    const fs::path stats = dir / "frames.txt";
+    const std::vector<std::string> app = {TINYPHONE_BINARY, "--data-dir", (dir / "data").string(),
+                                          "--frame-stats", stats.string()};
     const std::vector<std::string> peer = {EMPTY_WINDOW_BINARY};
-    std::vector<double> appMs, peerMs;
+    std::vector<double> appMs, peerMs, bootMs;
     bool ok = true;
     for (int start = 0; start <= kStarts && ok; ++start) {
-      double a = TimeToFirstPixel(display, number, app);
+      fs::remove(stats);
+      double b = -1;
+      double a = TimeToFirstPixel(display, number, app, stats, &b);
       double p = TimeToFirstPixel(display, number, peer);
-      ok = a >= 0 && p >= 0;
-      if (start > 0) appMs.push_back(a), peerMs.push_back(p);
+      ok = a >= 0 && p >= 0 && b >= 0;
+      if (start > 0) appMs.push_back(a), peerMs.push_back(p), bootMs.push_back(b);
     }
     XCloseDisplay(display);
     bench_support::Stop(server);
@@ -97,6 +125,7 @@ void BM_FirstPixelAgainstEmptyWindow(benchmark::State& state) {
     state.counters["tinyphone_ms"] = a;
     state.counters["empty_window_ms"] = p;
     state.counters["ratio"] = a / p;
+    state.counters["tinyphone_boot_screen_ms"] = Median(bootMs);
   }
   fs::remove_all(dir);
 }
