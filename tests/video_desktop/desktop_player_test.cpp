@@ -15,7 +15,7 @@
 
 #include "platform/audio/format.h"
 #include "platform/audio/mixer.h"
-#include "platform/net/httplib_abi.h"
+#include "platform/net/probe_module/httplib_abi.h"
 #include "platform/video/desktop_video_backend.h"
 
 namespace video {
