@@ -1,6 +1,7 @@
 #include "platform/render/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -152,7 +153,9 @@ Window::~Window() {
 }
 
 void Window::ShowEmpty(const ui::Color& color) {
-  auto byte = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f); };
+  auto byte = [](float c) {
+    return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+  };
   SDL_SetRenderDrawColor(sdlRenderer_, byte(color.r), byte(color.g), byte(color.b), 255);
   SDL_RenderClear(sdlRenderer_);
   SDL_RenderPresent(sdlRenderer_);
