@@ -2,7 +2,8 @@
 // Mesa's software OpenGL), left on the home screen. Reports the CPU it takes per second of
 // idling there, its resident memory (median of the samples on the home screen), process start
 // to the first frame presented, and the frames run, drawn and presented per second; and, over
-// several starts, the median, least and most time from process start to the first frame.
+// several starts, the median, least and most time from process start to the first frame; and the
+// time SIGTERM takes to end the window and the kiosk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,54 +23,22 @@
 #include <vector>
 
 #include "resident_memory.h"
+#include "virtual_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench_support::FindOnPath;
+using bench_support::Spawn;
+using bench_support::StartDisplay;
+using bench_support::Stop;
 
 // Seconds on the home screen before measuring (its intro animations end), then measured.
 constexpr double kSettleSeconds = 3;
 constexpr double kMeasureSeconds = 6;
 // Starts measured for the time to the first frame, after one that creates the data folder.
 constexpr int kStarts = 9;
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    fs::path candidate = fs::path(dir) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            posix_spawn_file_actions_t* actions = nullptr) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env(extraEnv);
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return 0;
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
 
 // Clock ticks of CPU the process has used, its threads included.
 long long CpuTicks(pid_t pid) {
@@ -120,27 +89,6 @@ Counts ReadCounts(const fs::path& path) {
   return c;
 }
 
-// Starts Xvfb on a free display; its number, or -1.
-int StartDisplay(const std::string& xvfb, pid_t& pid) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24",
-               "-nolisten", "tcp"},
-              {}, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  std::string number;
-  char ch = 0;
-  while (::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-  ::close(fds[0]);
-  if (pid <= 0 || number.empty()) return -1;
-  return std::stoi(number);
-}
-
 // The display one measurement runs on: its number, or -1 with the benchmark skipped and why.
 int StartDisplayFor(benchmark::State& state, pid_t& pid) {
   std::string xvfb = FindOnPath("Xvfb");
@@ -148,7 +96,7 @@ int StartDisplayFor(benchmark::State& state, pid_t& pid) {
     state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs it)");
     return -1;
   }
-  int number = StartDisplay(xvfb, pid);
+  int number = StartDisplay(xvfb, "720x1280x24", pid);
   if (number < 0) {
     Stop(pid);
     state.SkipWithError("cannot start Xvfb");
@@ -279,6 +227,51 @@ BENCHMARK(BM_WindowFirstFrame)
     ->ArgName("simulated")
     ->Arg(1)
     ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// SIGTERM to the process's end, on the home screen and while the phone scene loads, as a window
+// (kiosk:0) and as a kiosk (kiosk:1); the most of several stops.
+void BM_WindowStopsOnSignal(benchmark::State& state) {
+  fs::path dir = fs::temp_directory_path() / ("tp_bench_stop_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path trace = dir / "trace.txt";
+  for (auto _ : state) {
+    pid_t display = 0;
+    int number = StartDisplayFor(state, display);
+    if (number < 0) break;
+    double most = 0;
+    bool ok = true;
+    // Seconds after the start: the boot screen, the phone scene loading, the home screen.
+    for (double after : {0.5, 5.6, 5.8, 8.0}) {
+      std::vector<std::string> args = {
+          TINYPHONE_BINARY,        "--sim",        "all",         "--data-dir",
+          (dir / "data").string(), "--trace-file", trace.string()};
+      if (state.range(0) == 1) args.emplace_back("--fullscreen");
+      pid_t app = Spawn(args, DisplayEnvironment(number));
+      std::this_thread::sleep_for(std::chrono::duration<double>(after));
+      auto sent = Clock::now();
+      ::kill(app, SIGTERM);
+      int status = 0;
+      ::waitpid(app, &status, 0);
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+      ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      most = std::max(most, ms);
+    }
+    Stop(display);
+    if (!ok) {
+      state.SkipWithError("tinyphone did not end cleanly on SIGTERM");
+      break;
+    }
+    state.counters["stop_ms_most"] = most;
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WindowStopsOnSignal)
+    ->ArgName("kiosk")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

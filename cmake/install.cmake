@@ -8,6 +8,7 @@ set(TP_APP_ID org.tinyphone.Tinyphone)
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets SYMBOLIC)
 
 install(TARGETS tinyphone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tinyphone_probe LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tinyphone)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tinyphone)
 install(FILES data/${TP_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${TP_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

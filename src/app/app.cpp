@@ -7,11 +7,13 @@
 #include <iostream>
 
 #include "app/platform_services.h"
+#include "app/single_instance.h"
 #include "app/stop_signal.h"
 #include "platform/device/device_log.h"
 #include "platform/engine/printable.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_types.h"
 
@@ -44,6 +46,10 @@ std::map<int, std::vector<std::string>> App::SceneFiles() {
 }
 
 App::App(Options options) : options_(std::move(options)) {}
+
+void App::HoldInstance(std::unique_ptr<SingleInstance> instance) {
+  instance_ = std::move(instance);
+}
 
 App::~App() {
   // Sound and connectivity leave the world's frame first; then the scene objects go, before the

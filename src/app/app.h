@@ -19,11 +19,13 @@ class SceneFileSource;
 }  // namespace scenes
 namespace render {
 class Renderer;
-}
+class Window;
+}  // namespace render
 
 namespace app {
 
 class PlatformServices;
+class SingleInstance;
 
 class App {
  public:
@@ -34,7 +36,11 @@ class App {
   int Start();
   // Headless: the scenario (or the tour) on the fixed-step clock.
   int RunHeadless();
-  // The window; returns when the user closes it (or the app quits itself).
+  // Opens the window before Start, so that it shows while the boot screen loads: 0, or 2 with a
+  // one-line message printed (no display...).
+  int OpenWindow();
+  // The window (opened now if it is not yet); returns when the user closes it (or the app quits
+  // itself).
   int RunDesktop();
 
   engine::World& world() { return *world_; }
@@ -42,6 +48,8 @@ class App {
   RunnerHost& host() { return host_; }
   const Options& options() const { return options_; }
   static std::map<int, std::vector<std::string>> SceneFiles();
+  // The window's claim to be the user's one phone: held while it runs, asked to raise it.
+  void HoldInstance(std::unique_ptr<SingleInstance> instance);
 
  private:
   bool OpenOffscreen(std::string& error);
@@ -62,6 +70,8 @@ class App {
   std::unique_ptr<render::Renderer> offscreen_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile_{nullptr, &std::fclose};
   RunnerHost host_;
+  std::unique_ptr<SingleInstance> instance_;
+  std::unique_ptr<render::Window> window_;
 };
 
 }  // namespace app

@@ -13,8 +13,11 @@
 #include "app/app.h"
 #include "app/frame_pacer.h"
 #include "app/frame_stats.h"
+#include "app/grown_up_gate.h"
 #include "app/platform_services.h"
+#include "app/single_instance.h"
 #include "platform/device/app_exit.h"
+#include "platform/device/random.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -36,7 +39,7 @@ void OnStopSignal(int signal) {
 
 }  // namespace
 
-int App::RunDesktop() {
+int App::OpenWindow() {
   // SDL would turn the signals into a quit event, which a kiosk cannot tell from a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   stopSignal = 0;
@@ -48,18 +51,36 @@ int App::RunDesktop() {
   render::WindowOptions windowOptions;
   windowOptions.fullscreen = options_.fullscreen;
   std::string error;
-  auto window = render::Window::Open(windowOptions, &error);
-  if (!window) {
+  window_ = render::Window::Open(windowOptions, &error);
+  if (!window_) {
     std::cerr << "tinyphone: cannot open a window (" << error
               << "); run with --headless for the headless tour\n";
     return 2;
   }
+  if (!window_->note().empty()) std::cerr << "tinyphone: " << window_->note() << "\n";
+  // The window shows at once, as an empty one would, while the boot screen is being loaded.
+  window_->ShowEmpty(window_->renderer().background);
+  return 0;
+}
+
+int App::RunDesktop() {
+  if (!window_) {
+    if (int code = OpenWindow(); code != 0) return code;
+  }
+  render::Window* window = window_.get();
+  std::string error;
   FrameStats stats;
   if (!stats.Open(options_.frameStats)) {
     std::cerr << "tinyphone: --frame-stats: cannot write " << options_.frameStats << "\n";
     return 2;
   }
   device::AppExit exit;
+  // "Yes" in the exit dialog is three taps from anywhere: a kiosk is left past a grown-up.
+  std::unique_ptr<GrownUpGate> exitGate;
+  if (auto* random = world_->services().Find<device::Random>(); random && options_.fullscreen) {
+    exitGate = std::make_unique<GrownUpGate>(*world_, *random);
+    exitGate->Guard(exit);
+  }
   world_->services().Provide(&exit);
   // Pointer and text events in the order they came, handed to the widgets in the input phase.
   struct InputEvent {
@@ -140,6 +161,7 @@ int App::RunDesktop() {
     }
   } phasesGuard{*world_};
   FramePacer pacer(window->RefreshRate(), window->VsyncGranted());
+  bool iconSet = false;
   bool running = true;
   while (running && !exit.requested() && !stopSignal) {
     SDL_Event event;
@@ -204,6 +226,17 @@ int App::RunDesktop() {
       // The boot screen is up: from now on no frame waits for a picture it did not show before.
       window->renderer().DecodeInBackground(true);
       services_->OpenSoundCard();
+      // After the first picture, which does not wait for the icon's decoding.
+      if (!iconSet) {
+        iconSet = true;
+        std::string icon = AppIconPath(options_.assets);
+        if (icon.empty() || !window->SetIcon(icon))
+          world_->trace().Write("log", "the window's icon was not found beside " + options_.assets);
+      }
+    }
+    if (instance_ && instance_->RaiseWanted()) {
+      window->Raise();
+      world_->trace().Write("window", "raised for a second start");
     }
     stats.Turn();
     // Until the next frame is due: asleep, woken early by input.
@@ -217,7 +250,9 @@ int App::RunDesktop() {
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) std::this_thread::sleep_until(due);
   }
   world_->services().Provide<device::AppExit>(nullptr);
-  return Finish(0);
+  int code = Finish(0);
+  window_.reset();
+  return code;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/device/app_exit.h"
 #include "platform/device/random.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -48,9 +49,9 @@ std::string GrownUpGate::Question(int a, int b) {
   return std::string("What is ") + kWords.at(a) + " plus " + kWords.at(b) + "?";
 }
 
-void GrownUpGate::Ask(const std::string& url, std::function<void()> pass) {
+void GrownUpGate::Ask(const std::string& what, std::function<void()> pass, const std::string& why) {
   pass_ = std::move(pass);
-  world_.trace().Write("gate", "ask " + url);
+  world_.trace().Write("gate", "ask " + what);
   if (showing()) return;
   int a = 0, b = 0;
   do {
@@ -60,11 +61,17 @@ void GrownUpGate::Ask(const std::string& url, std::function<void()> pass) {
   answer_ = a + b;
   entered_.clear();
   std::string question = Question(a, b);
-  Build(question);
+  Build(question, why);
   world_.trace().Write("gate", "question " + question);
 }
 
-void GrownUpGate::Build(const std::string& question) {
+void GrownUpGate::Guard(device::AppExit& exit) {
+  exit.SetConfirm([this](std::function<void()> quit) {
+    Ask("exit", std::move(quit), "This closes Tinyphone.");
+  });
+}
+
+void GrownUpGate::Build(const std::string& question, const std::string& why) {
   engine::GameObject& root = world_.CreateRoot(kRootName);
   root.SurviveSceneChange();
   root_ = &root;
@@ -80,7 +87,7 @@ void GrownUpGate::Build(const std::string& question) {
   band.AddComponent<ui::Image>().color = {1, 0.72f, 0.2f, 1};
 
   Label(card, "Title", "Ask a grown-up", {0, -640}, {880, 110}, {76, kInk});
-  Label(card, "Why", "This link leaves Tinyphone.", {0, -540}, {880, 70}, {42, kInk, false});
+  Label(card, "Why", why, {0, -540}, {880, 70}, {42, kInk, false});
   Label(card, "Question", question, {0, -440}, {880, 110}, {60, kInk});
   typed_ = &Label(card, "Typed", "_ _", {0, -300}, {600, 120}, {84, kInk});
 

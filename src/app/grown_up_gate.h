@@ -1,5 +1,5 @@
-// The window's check for a grown-up before a link leaves the app: a sum written in words whose
-// two-digit answer is typed on a keypad. Random taps almost never pass; "Back" always leaves.
+// The window's check for a grown-up before a link leaves the app or a kiosk is left: a sum in
+// words whose two-digit answer is typed on a keypad. Random taps almost never pass; "Back" leaves.
 #pragma once
 
 #include <functional>
@@ -12,8 +12,9 @@ class GameObject;
 class World;
 }  // namespace engine
 namespace device {
+class AppExit;
 class Random;
-}
+}  // namespace device
 namespace ui {
 class Text;
 }
@@ -30,16 +31,21 @@ class GrownUpGate {
   GrownUpGate(const GrownUpGate&) = delete;
   GrownUpGate& operator=(const GrownUpGate&) = delete;
 
-  // Shows the gate for `url`; `pass` runs once if the answer is right, never otherwise. Asked
-  // again while shown, the gate keeps its sum and now stands for the latest link.
-  void Ask(const std::string& url, std::function<void()> pass);
+  // Shows the gate for `what` (a link, or "exit"), saying `why` it is asked; `pass` runs once if
+  // the answer is right, never otherwise. Asked again while shown, the gate keeps its sum and
+  // now stands for the latest request.
+  void Ask(const std::string& what, std::function<void()> pass,
+           const std::string& why = "This link leaves Tinyphone.");
+  // From now on `exit` quits only past the gate; a failed gate leaves whatever asked to quit
+  // (the exit dialog) as it was.
+  void Guard(device::AppExit& exit);
   bool showing() const;
 
   // The question for a sum, in words: "What is seven plus five?".
   static std::string Question(int a, int b);
 
  private:
-  void Build(const std::string& question);
+  void Build(const std::string& question, const std::string& why);
   void Press(int digit);
   void Close(const char* why);
 

@@ -47,32 +47,73 @@ std::string DefaultAssetsDir() {
   return TINYPHONE_ASSETS;
 }
 
+std::string AppIconPath(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  const fs::path icon = "hicolor/128x128/apps/org.tinyphone.Tinyphone.png";
+  std::error_code ec;
+  fs::path parent = fs::weakly_canonical(assetsDir, ec).parent_path();
+  for (const fs::path& dir : {parent / "icons", parent / "data/icons"}) {
+    if (fs::is_regular_file(dir / icon, ec)) return (dir / icon).string();
+  }
+  return {};
+}
+
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
-  CLI::App cli{"Tinyphone: a pretend smartphone for small children.", "tinyphone"};
+  CLI::App cli{
+      "Tinyphone: a pretend smartphone for small children. It opens a window; without "
+      "a display, run it with --headless.",
+      "tinyphone"};
   cli.set_version_flag("--version", std::string("tinyphone ") + TINYPHONE_VERSION);
-  cli.add_flag("--headless", o.headless, "run without a window, on a fixed-step clock");
+  // Grouped by where they work, so nobody looks for --step's effect in the window.
+  const std::string both = "Window and headless", window = "Window only",
+                    headless = "Headless only (--headless, --scenario)";
+  cli.add_flag("--headless", o.headless, "run without a window, on a fixed-step clock")
+      ->group(headless);
   cli.add_option("--scenario", o.scenario, "play this scenario file (implies --headless)")
-      ->check(CLI::ExistingFile);
-  cli.add_option("--screenshots", o.screenshots, "folder that `screenshot` commands write to");
-  cli.add_flag("--trace", o.trace, "print the trace of observable events");
-  cli.add_option("--trace-file", o.traceFile, "write the trace to this file instead");
+      ->check(CLI::ExistingFile)
+      ->group(headless);
+  cli.add_option("--screenshots", o.screenshots,
+                 "folder for screenshots: the scenario's `screenshot` commands; F12 in the window")
+      ->group(both);
+  cli.add_flag("--trace", o.trace, "print the trace of observable events")->group(both);
+  cli.add_option("--trace-file", o.traceFile, "write the trace to this file instead")->group(both);
   std::string step;
-  cli.add_option("--step", step, "seconds per frame of the headless clock (0.0001 to 1)");
-  cli.add_option("--data-dir", o.dataDir, "folder for preferences and keys");
+  cli.add_option("--step", step, "seconds per frame of the headless clock (0.0001 to 1)")
+      ->group(headless);
+  cli.add_option("--data-dir", o.dataDir,
+                 "folder for preferences, keys and permissions (window: default "
+                 "$XDG_DATA_HOME/tinyphone; headless: kept in memory)")
+      ->group(both);
   cli.add_option("--assets", o.assets, "folder of scenes, sprites and sounds")
-      ->check(CLI::ExistingDirectory);
-  cli.add_flag("--fullscreen", o.fullscreen, "kiosk mode: fullscreen, closing does not quit");
+      ->check(CLI::ExistingDirectory)
+      ->group(both);
+  cli.add_flag("--fullscreen", o.fullscreen,
+               "kiosk mode: fullscreen, closing does not quit, leaving asks a grown-up")
+      ->group(window);
   std::string sim;
+  std::string kinds;
+  for (const std::string& kind : SimulatedKinds()) kinds += kind + ", ";
   cli.add_option("--sim", sim,
-                 "comma-separated kinds to simulate in the window: net, audio, "
-                 "permission, battery, clock, ads, camera, mic, gallery, url, all");
+                 "comma-separated kinds to simulate in the window: " + kinds +
+                     "or all (headless runs simulate every kind)")
+      ->group(window);
   std::string seed;
-  cli.add_option("--seed", seed, "seed of the app's random numbers (0 to 2^64-1)");
-  cli.add_option("--audio-out", o.audioOut, "headless: write what was heard to this WAV file");
-  cli.add_option("--probe-url", o.probeUrl, "connectivity probe endpoint (http://host/path)");
-  cli.add_option("--culture", o.culture, "culture for dates, times and numbers, e.g. de-DE");
+  cli.add_option("--seed", seed,
+                 "seed of the random numbers (0 to 2^64-1): headless, and the window's "
+                 "simulated ads")
+      ->group(both);
+  cli.add_option("--audio-out", o.audioOut,
+                 "write what was heard to this WAV file (headless, or the window with --sim audio)")
+      ->group(both);
+  cli.add_option("--probe-url", o.probeUrl,
+                 "connectivity check endpoint (http://host/path), answered with 204 when online")
+      ->group(both);
+  cli.add_option("--culture", o.culture,
+                 "culture for dates, times and numbers, e.g. de-DE (default: the locale)")
+      ->group(both);
   cli.add_option("--frame-stats", o.frameStats,
-                 "window: keep the counts of frames drawn and presented in this file");
+                 "keep the counts of frames drawn and presented in this file")
+      ->group(window);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -83,8 +124,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     std::cerr << "tinyphone: " << e.what() << " (see --help)\n";
     return 2;
   }
-  std::stringstream kinds(sim);
-  for (std::string kind; std::getline(kinds, kind, ',');) {
+  std::stringstream simKinds(sim);
+  for (std::string kind; std::getline(simKinds, kind, ',');) {
     if (kind.empty()) continue;
     if (kind == "all") {
       o.sim = SimulatedKinds();
@@ -121,7 +162,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       return 2;
     }
   }
+  if (!o.scenario.empty()) o.headless = true;
+  // Said before a window opens: the window would only close again.
+  if (!o.audioOut.empty() && !o.headless && !o.sim.contains("audio")) {
+    std::cerr << "tinyphone: --audio-out: only a headless run (or --sim audio) can record its "
+                 "sound\n";
+    return 2;
+  }
   if (cli.count("--assets") == 0) o.assets = DefaultAssetsDir();
+  o.ownDataDir = cli.count("--data-dir") > 0;
   if (!o.scenario.empty()) o.headless = true;
   // Headless runs without a data folder keep their store in memory.
   if (o.dataDir.empty() && !o.headless) o.dataDir = DefaultDataDir();

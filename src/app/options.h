@@ -16,6 +16,7 @@ struct Options {
   std::string traceFile;
   double step = 1.0 / 60;
   std::string dataDir;                    // empty: the user's XDG data folder (headless: in memory)
+  bool ownDataDir = false;                // --data-dir was given
   std::string assets = TINYPHONE_ASSETS;  // the command line finds the installed ones
   bool fullscreen = false;
   std::set<std::string> sim;  // kinds whose simulated service the window uses
@@ -36,6 +37,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options);
 // The folder of scenes, sprites and sounds: under the install prefix (PREFIX/share/tinyphone
 // beside PREFIX/bin), else beside the binary (a build folder), else the source tree's.
 std::string DefaultAssetsDir();
+
+// The app's icon for the window (128 px): installed beside the assets' folder, or in the source
+// tree's data/; empty when neither is there.
+std::string AppIconPath(const std::string& assetsDir);
 
 // The user's data folder for tinyphone ($XDG_DATA_HOME/tinyphone, else ~/.local/share/...).
 std::string DefaultDataDir();

@@ -8,10 +8,12 @@
 #include <random>
 #include <sstream>
 
+#include "platform/device/app_exit.h"
 #include "platform/device/random.h"
 #include "platform/device/simulated_url_opener.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -90,6 +92,36 @@ TEST(GrownUpGate, ALinkAskedWhileShownReplacesTheEarlierOne) {
   EXPECT_EQ(g.opener.Opened(), std::vector<std::string>{"https://example.com/second"});
   // A refused address never reaches the gate.
   EXPECT_FALSE(g.opener.Open("file:///etc/passwd"));
+  EXPECT_FALSE(g.gate.showing());
+}
+
+// A kiosk's exit: "Yes" asks the gate; only the right answer quits, and after Back or a wrong
+// answer the next "Yes" asks again.
+TEST(GrownUpGate, AGuardedExitQuitsOnlyPastTheRightAnswer) {
+  Gated g;
+  device::AppExit exit;
+  g.gate.Guard(exit);
+  exit.Quit();
+  EXPECT_FALSE(exit.requested());
+  ASSERT_TRUE(g.gate.showing());
+  engine::GameObject* why =
+      g.world.Find(std::string("/") + app::GrownUpGate::kRootName + "/Card/Why");
+  ASSERT_NE(why, nullptr);
+  EXPECT_EQ(why->GetComponent<ui::Text>()->text, "This closes Tinyphone.");
+  g.Press("Back");
+  EXPECT_FALSE(exit.requested());
+  EXPECT_FALSE(g.gate.showing());
+  g.world.Frame();
+
+  exit.Quit();
+  ASSERT_TRUE(g.gate.showing()) << "asked again after Back";
+  g.Type(g.Answer() == 18 ? 17 : g.Answer() + 1);
+  EXPECT_FALSE(exit.requested());
+  g.world.Frame();
+
+  exit.Quit();
+  g.Type(g.Answer());
+  EXPECT_TRUE(exit.requested());
   EXPECT_FALSE(g.gate.showing());
 }
 

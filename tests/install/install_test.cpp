@@ -80,7 +80,8 @@ TEST(Install, TheDebianPackageHoldsTheEntryIconsAndAssetsAndPassesItsChecks) {
   auto list = RunCommand("dpkg-deb -c " + Quote(deb));
   ASSERT_EQ(list.code, 0) << list.err;
   for (const std::string& file : std::vector<std::string>{
-           "./usr/bin/tinyphone", "./usr/share/applications/" + kAppId + ".desktop",
+           "./usr/bin/tinyphone", "./usr/lib/tinyphone/libtinyphone-probe.so",
+           "./usr/share/applications/" + kAppId + ".desktop",
            "./usr/share/icons/hicolor/48x48/apps/" + kAppId + ".png",
            "./usr/share/icons/hicolor/256x256/apps/" + kAppId + ".png",
            "./usr/share/metainfo/" + kAppId + ".metainfo.xml",
@@ -91,6 +92,7 @@ TEST(Install, TheDebianPackageHoldsTheEntryIconsAndAssetsAndPassesItsChecks) {
   // Runtime libraries only: a -dev package among the dependencies would pull in a toolchain.
   auto depends = RunCommand("dpkg-deb -f " + Quote(deb) + " Depends");
   EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
+  EXPECT_NE(depends.out.find("libcpp-httplib"), std::string::npos) << "the probe module's";
   // Loaded when a video first plays, a camera is looked for or a sprite that is not a PNG is
   // first decoded, where dpkg-shlibdeps cannot see.
   for (const char* loaded :
@@ -106,7 +108,11 @@ TEST(Install, TheDebianPackageHoldsTheEntryIconsAndAssetsAndPassesItsChecks) {
   auto entry = RunCommand("desktop-file-validate " +
                           Quote(root / ("usr/share/applications/" + kAppId + ".desktop")));
   EXPECT_EQ(entry.code, 0) << entry.out << entry.err;
-  EXPECT_EQ(entry.out.find("error"), std::string::npos) << entry.out;
+  EXPECT_EQ(entry.out, "") << "not even a hint (one main category)";
+  // The desktop ties the running window to its entry by the window's class.
+  std::string entryText =
+      tinyphone_test::ReadFile(root / ("usr/share/applications/" + kAppId + ".desktop"));
+  EXPECT_NE(entryText.find("\nStartupWMClass=" + kAppId + "\n"), std::string::npos) << entryText;
 
   auto meta = RunCommand("appstreamcli validate --no-net " +
                          Quote(root / ("usr/share/metainfo/" + kAppId + ".metainfo.xml")));

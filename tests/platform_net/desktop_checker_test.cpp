@@ -20,7 +20,7 @@
 #include "event_log.h"
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
-#include "platform/net/httplib_abi.h"
+#include "platform/net/probe_module/httplib_abi.h"
 
 namespace net {
 namespace {

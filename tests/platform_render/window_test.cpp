@@ -23,21 +23,26 @@ std::unique_ptr<Window> OpenHeadless(WindowOptions options = {}) {
   return w;
 }
 
-TEST(DesktopWindow, PortraitDefaultsAndPointerMapping) {
+// The dummy driver's one display is 1024 x 768: the phone is as tall as it, 9:16, centred.
+TEST(DesktopWindow, FitsTheDisplayAndMapsThePointer) {
   auto w = OpenHeadless();
   ASSERT_TRUE(w);
-  int ww = 0, wh = 0;
+  int ww = 0, wh = 0, x = 0, y = 0;
   SDL_GetWindowSize(w->sdl(), &ww, &wh);
-  EXPECT_EQ(ww, 540);
-  EXPECT_EQ(wh, 960);
+  SDL_GetWindowPosition(w->sdl(), &x, &y);
+  EXPECT_EQ(ww, 432);
+  EXPECT_EQ(wh, 768);
+  EXPECT_EQ(x, 296);
+  EXPECT_EQ(y, 0);
+  EXPECT_TRUE(w->note().empty()) << w->note();
   EXPECT_STREQ(SDL_GetWindowTitle(w->sdl()), "Tinyphone");
-  EXPECT_FLOAT_EQ(w->View().scale(), 0.5f);
+  EXPECT_FLOAT_EQ(w->View().scale(), 0.4f);
 
   SDL_Event click{};
   click.type = SDL_MOUSEBUTTONDOWN;
   click.button.button = SDL_BUTTON_LEFT;
-  click.button.x = 270;
-  click.button.y = 240;
+  click.button.x = 216;
+  click.button.y = 192;
   auto p = w->PressPoint(click);
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, (ui::Vec2{540, 480}));
@@ -51,6 +56,47 @@ TEST(DesktopWindow, PortraitDefaultsAndPointerMapping) {
   p = w->PressPoint(finger);
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, (ui::Vec2{270, 1440}));
+
+  // Made wider, the phone keeps its shape between bars, and a press on a bar is no press.
+  SDL_SetWindowSize(w->sdl(), 800, 768);
+  click.button.which = 0;
+  click.button.x = 400;
+  click.button.y = 384;
+  p = w->PressPoint(click);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(*p, (ui::Vec2{540, 960}));
+  click.button.x = 100;
+  EXPECT_FALSE(w->PressPoint(click));
+}
+
+TEST(DesktopWindow, PhoneFitsEveryWorkArea) {
+  struct Case {
+    const char* name;
+    SDL_Rect usable;
+    Frame frame;
+    SDL_Rect inside;
+  };
+  const Case cases[] = {
+      // A laptop with a 32-point top panel and a 37-point title bar.
+      {"1366x768", {0, 32, 1366, 736}, {0, 37, 0, 0}, {486, 69, 393, 699}},
+      {"1920x1080", {0, 0, 1920, 1080}, {}, {656, 0, 607, 1080}},
+      {"4K", {0, 0, 3840, 2160}, {}, {1312, 0, 1215, 2160}},
+      // Second display to the right; frames on every side.
+      {"beside", {1920, 0, 1080, 1920}, {4, 30, 4, 4}, {1930, 30, 1060, 1886}},
+      // Wider than tall is the rule; a tall narrow area makes the width the limit.
+      {"narrow", {0, 0, 300, 1000}, {}, {0, 233, 300, 533}},
+      {"tiny", {0, 0, 160, 120}, {}, {46, 0, 67, 120}},
+      {"nothing left", {0, 0, 10, 10}, {20, 20, 20, 20}, {20, 20, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Rect got = FitPhone(c.usable, c.frame);
+    EXPECT_EQ(got.x, c.inside.x);
+    EXPECT_EQ(got.y, c.inside.y);
+    EXPECT_EQ(got.w, c.inside.w);
+    EXPECT_EQ(got.h, c.inside.h);
+    EXPECT_LE(got.w * 16, got.h * 9 + 16) << "9:16, rounded down";
+  }
 }
 
 TEST(DesktopWindow, DrawsAndSavesWhatItShows) {
@@ -70,8 +116,8 @@ TEST(DesktopWindow, DrawsAndSavesWhatItShows) {
   auto shot = LoadSprite(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(shot) << shot.error;
-  ASSERT_EQ(shot.sprite->width, 540);
-  const uint8_t* centre = shot.sprite->pixels.data() + (480 * 540 + 270) * 4;
+  ASSERT_EQ(shot.sprite->width, 432);
+  const uint8_t* centre = shot.sprite->pixels.data() + (384 * 432 + 216) * 4;
   EXPECT_EQ(centre[0], 0);
   EXPECT_EQ(centre[1], 255);
   EXPECT_EQ(centre[2], 0);
@@ -80,7 +126,7 @@ TEST(DesktopWindow, DrawsAndSavesWhatItShows) {
 TEST(DesktopWindow, BadSizeIsAnError) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   std::string error;
-  EXPECT_FALSE(Window::Open({.width = 0}, &error));
+  EXPECT_FALSE(Window::Open({.width = 0, .height = 960}, &error));
   EXPECT_NE(error.find("0x960"), std::string::npos) << error;
 }
 

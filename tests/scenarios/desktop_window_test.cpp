@@ -20,11 +20,12 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
   fs::path dir = fs::temp_directory_path() / ("tp_window_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  // The star sits at canvas (540, 1020): window (270, 510) at half size. SIGTERM ends the
+  // The window fills the 540 x 960 display: the star at canvas (540, 1020) is at window
+  // (270, 510). SIGTERM ends the
   // window and the kiosk alike, cleanly (exit 0), as the app's own exit does.
   std::ofstream(dir / "drive.sh")
       << "B=\"" << TINYPHONE_BINARY << " --assets " << TINYPHONE_SOURCE_DIR
-      << "/tests/scenarios/data/foundation\"\n"
+      << "/tests/scenarios/data/foundation --data-dir data\"\n"
       << "cd " << dir
       << "\n"
       // The software renderer keeps the GL driver out; under the address sanitizer, leak
@@ -58,7 +59,7 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
       << "timeout 60 xdotool search --sync --onlyvisible --name Tinyphone > /dev/null; sleep 1\n"
       << "kill -TERM $FULL; wait $FULL; echo $? > full.txt\n";
   std::string command =
-      "timeout 240 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
+      "timeout 240 xvfb-run -a -s '-screen 0 540x960x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "exit.txt"), "0\n")
       << tinyphone_test::ReadFile(dir / "err.txt");
@@ -69,7 +70,7 @@ TEST(DesktopWindow, ClickScreenshotAndClose) {
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "kiosk.txt"), "0\n") << "the kiosk stops on SIGINT";
   std::string geometry = tinyphone_test::ReadFile(dir / "kiosk_geometry.txt");
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("Geometry: 720x1280"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 540x960"), std::string::npos) << geometry;
   std::string fullErr = tinyphone_test::ReadFile(dir / "full_err.txt");
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "full.txt"), "2\n") << fullErr;
   EXPECT_NE(fullErr.find("tinyphone: --trace-file: cannot write /dev/full"), std::string::npos)

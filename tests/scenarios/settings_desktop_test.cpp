@@ -21,7 +21,8 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
   fs::path dir = fs::temp_directory_path() / ("tp_settings_window_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // Window points are canvas points halved (540 x 960). Every simulated kind but permissions,
+  // The window fills the 540 x 960 display: window points are canvas points halved. Every
+  // simulated kind but permissions,
   // so the window's own dialog asks. The page opens from the apps grid; the house ad it shows
   // is closed with its close button.
   std::ofstream(dir / "drive.sh")
@@ -64,7 +65,7 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
       << "xdotool key --window $WID Left; sleep 0.5\n"
       << "kill -TERM $PID; wait $PID\n";
   std::string command =
-      "timeout 300 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
+      "timeout 300 xvfb-run -a -s '-screen 0 540x960x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   std::string first = tinyphone_test::ReadFile(dir / "first.txt");

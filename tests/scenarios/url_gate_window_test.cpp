@@ -23,7 +23,8 @@ TEST(UrlGateWindow, TheLinkOpensOnlyPastTheRightAnswer) {
   std::ofstream(dir / "bin/xdg-open")
       << "#!/bin/sh\necho \"$1\" >> " << (dir / "opened.txt") << "\n";
   fs::permissions(dir / "bin/xdg-open", fs::perms::owner_all);
-  // Window points are canvas points halved. Every kind simulated but the URL opener; the house
+  // The window fills the 540 x 960 display: window points are canvas points halved. Every kind
+  // simulated but the URL opener; the house
   // ad comes with the exit dialog (either key on home), its action button sits at (270, 720).
   // The gate's keys: 1 2 3 / 4 5 6 / 7 8 9 / 0 from canvas (260, 840), 280 across, 180 down.
   std::ofstream(dir / "drive.sh")
@@ -42,7 +43,8 @@ TEST(UrlGateWindow, TheLinkOpensOnlyPastTheRightAnswer) {
          " $(( (840 + (i / 3) * 180) / 2 )); }\n"
       << "type_number() { digit $(( $1 / 10 )); digit $(( $1 % 10 )); }\n"
       << "ask() { press 270 720; wait_count 'gate question' $1; }\n"
-      << "$B --sim net,audio,ads,battery,clock,camera,mic,gallery,permission --trace"
+      << "$B --sim net,audio,ads,battery,clock,camera,mic,gallery,permission --data-dir data "
+         "--trace"
          " > trace.txt 2> err.txt &\n"
       << "PID=$!\n"
       << "WID=$(timeout 60 xdotool search --sync --onlyvisible --name Tinyphone | head -1)\n"
@@ -55,7 +57,7 @@ TEST(UrlGateWindow, TheLinkOpensOnlyPastTheRightAnswer) {
       << "for i in $(seq 100); do [ -f opened.txt ] && break; sleep 0.1; done\n"
       << "kill -TERM $PID; wait $PID\n";
   std::string command =
-      "timeout 240 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();
+      "timeout 240 xvfb-run -a -s '-screen 0 540x960x24' bash " + (dir / "drive.sh").string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::string trace = tinyphone_test::ReadFile(dir / "trace.txt");
   EXPECT_NE(trace.find("gate back"), std::string::npos) << trace;

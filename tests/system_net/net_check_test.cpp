@@ -18,7 +18,7 @@
 #include "../support/loopback.h"
 #include "platform/engine/world.h"
 #include "platform/net/desktop_connectivity_checker.h"
-#include "platform/net/httplib_abi.h"
+#include "platform/net/probe_module/httplib_abi.h"
 #include "platform/net/simulated_connectivity_checker.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/rect_transform.h"

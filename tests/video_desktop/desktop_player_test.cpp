@@ -19,7 +19,7 @@
 #include "../support/loopback.h"
 #include "platform/audio/format.h"
 #include "platform/audio/mixer.h"
-#include "platform/net/httplib_abi.h"
+#include "platform/net/probe_module/httplib_abi.h"
 #include "platform/video/desktop_video_backend.h"
 
 namespace video {

@@ -18,6 +18,7 @@ extern "C" {
 #include <utility>
 
 #include "platform/audio/format.h"
+#include "platform/codecs/resample_library.h"
 
 namespace audio {
 namespace {
@@ -123,21 +124,25 @@ struct StreamReader::Decoder {
   SwrContext* convert = nullptr;
   int rate = 0;
   int channels = 0;
+  // Loaded with the first track that plays, not before the first frame.
+  std::string why;
+  const codecs::ResampleLibrary* swr = codecs::ResampleLibrary::Load(&why);
 
   ~Decoder() {
-    swr_free(&convert);
+    if (swr) swr->swr_free(&convert);
     if (open) ov_clear(&file);
   }
   // Float planar at the file's rate to float interleaved stereo at 48 kHz; also resets what
   // the converter holds back, as a seek needs.
   bool StartConverter() {
-    swr_free(&convert);
+    if (!swr) return false;
+    swr->swr_free(&convert);
     // Mono goes in as two equal channels: heard at full level on both sides, as WAV clips are,
     // not mixed down to the centre.
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    int rc = swr_alloc_set_opts2(&convert, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &stereo,
-                                 AV_SAMPLE_FMT_FLTP, rate, 0, nullptr);
-    return rc >= 0 && swr_init(convert) >= 0;
+    int rc = swr->swr_alloc_set_opts2(&convert, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &stereo,
+                                      AV_SAMPLE_FMT_FLTP, rate, 0, nullptr);
+    return rc >= 0 && swr->swr_init(convert) >= 0;
   }
 };
 
@@ -228,7 +233,8 @@ StreamReader::StreamReader(std::shared_ptr<const Stream> stream)
   limit_ = stream_->frames_;
   if (!decoder_->StartConverter()) {
     failed_ = ended_ = true;
-    error_ = where + ": cannot convert its samples";
+    error_ = where + ": cannot convert its samples" +
+             (decoder_->swr ? std::string() : " (" + decoder_->why + ")");
   }
   pending_.reserve(2 * (kBlockFrames * static_cast<size_t>(kSampleRate) / 1000 + 64));
 }
@@ -238,7 +244,7 @@ StreamReader::~StreamReader() = default;
 bool StreamReader::Refill() {
   pending_.clear();
   pendingAt_ = 0;
-  if (ended_) return false;
+  if (ended_ || !decoder_->convert) return false;
   float** pcm = nullptr;
   int section = 0;
   const long got = ov_read_float(&decoder_->file, &pcm, kBlockFrames, &section);
@@ -249,7 +255,7 @@ bool StreamReader::Refill() {
     return Damaged("the format changes");
   }
   // At the end of the file the converter gives back what it holds (input null).
-  const int room = swr_get_out_samples(decoder_->convert, static_cast<int>(got));
+  const int room = decoder_->swr->swr_get_out_samples(decoder_->convert, static_cast<int>(got));
   if (room < 0) return false;
   pending_.resize(2 * static_cast<size_t>(room));
   uint8_t* out = reinterpret_cast<uint8_t*>(pending_.data());
@@ -258,8 +264,8 @@ bool StreamReader::Refill() {
     planes[0] = reinterpret_cast<const uint8_t*>(pcm[0]);
     planes[1] = reinterpret_cast<const uint8_t*>(pcm[decoder_->channels > 1 ? 1 : 0]);
   }
-  const int made =
-      swr_convert(decoder_->convert, &out, room, got > 0 ? planes : nullptr, static_cast<int>(got));
+  const int made = decoder_->swr->swr_convert(decoder_->convert, &out, room,
+                                              got > 0 ? planes : nullptr, static_cast<int>(got));
   pending_.resize(2 * static_cast<size_t>(std::max(made, 0)));
   if (got == 0) ended_ = true;
   return !pending_.empty() || !ended_;

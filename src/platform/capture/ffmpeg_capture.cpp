@@ -18,7 +18,7 @@ namespace {
 
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  codecs::FfmpegLibraries::Loaded().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -36,7 +36,7 @@ struct PacketFreer {
   void operator()(AVPacket* p) const { codecs::FfmpegLibraries::Loaded().av_packet_free(&p); }
 };
 struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { codecs::FfmpegLibraries::Loaded().av_frame_free(&f); }
 };
 struct ScalerFreer {
   void operator()(SwsContext* s) const { codecs::FfmpegLibraries::Loaded().sws_freeContext(s); }
@@ -141,10 +141,11 @@ void FfmpegCaptureTexture::Run() {
     raw->flags |= AVFMT_FLAG_NONBLOCK;
     AVDictionary* dict = nullptr;
     if (source_.format != "lavfi") {
-      for (auto& [key, value] : options) av_dict_set(&dict, key, value.c_str(), 0);
+      for (auto& [key, value] : options)
+        codecs::FfmpegLibraries::Loaded().av_dict_set(&dict, key, value.c_str(), 0);
     }
     rc = ff.avformat_open_input(&raw, source_.url.c_str(), input, &dict);
-    av_dict_free(&dict);
+    codecs::FfmpegLibraries::Loaded().av_dict_free(&dict);
     if (rc >= 0) {
       format.reset(raw);
       break;
@@ -168,7 +169,7 @@ void FfmpegCaptureTexture::Run() {
     return Log(who + "cannot decode " + source_.url + " (" + ErrorText(rc) + ")");
   }
   std::unique_ptr<AVPacket, PacketFreer> packet(ff.av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameFreer> picture(av_frame_alloc());
+  std::unique_ptr<AVFrame, FrameFreer> picture(codecs::FfmpegLibraries::Loaded().av_frame_alloc());
   std::unique_ptr<SwsContext, ScalerFreer> scaler;
   if (!packet || !picture) return Log(who + "out of memory");
 
@@ -224,7 +225,7 @@ void FfmpegCaptureTexture::Run() {
         ff.avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
       while (ff.avcodec_receive_frame(decoder.get(), picture.get()) >= 0) {
         bool go = deliver(*picture);
-        av_frame_unref(picture.get());
+        codecs::FfmpegLibraries::Loaded().av_frame_unref(picture.get());
         if (!go) break;
       }
     }

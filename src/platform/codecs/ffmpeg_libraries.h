@@ -1,16 +1,21 @@
-// FFmpeg's format, codec and scaling libraries, loaded the first time a video plays or a camera
-// opens. Linked at start they bring some 130 shared libraries for the dynamic loader to bind
-// before the first frame, most of the start-up time, for a child who may never play a video.
-// FFmpeg's utility and resampling libraries are small and linked as usual (the music uses them).
+// FFmpeg's format, codec, scaling, resampling and utility libraries, loaded the first time a
+// video plays or a camera opens. Linked at start they bring some 130 shared libraries for the
+// dynamic loader to bind before the first frame, for a child who may never play a video.
 #pragma once
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
 #include <string>
+
+#include "platform/codecs/resample_library.h"
 
 namespace codecs {
 
@@ -40,6 +45,15 @@ namespace codecs {
   X(sws_getCachedContext)       \
   X(sws_scale)                  \
   X(sws_freeContext)
+#define TP_AVUTIL_FUNCTIONS(X) \
+  X(av_strerror)               \
+  X(av_frame_alloc)            \
+  X(av_frame_free)             \
+  X(av_frame_unref)            \
+  X(av_dict_set)               \
+  X(av_dict_set_int)           \
+  X(av_dict_free)              \
+  X(av_log_set_level)
 
 // The functions, named and typed as FFmpeg's headers declare them: `ff.avcodec_open2(...)`.
 class FfmpegLibraries {
@@ -56,6 +70,8 @@ class FfmpegLibraries {
   TP_AVFORMAT_FUNCTIONS(TP_FFMPEG_MEMBER)
   TP_AVCODEC_FUNCTIONS(TP_FFMPEG_MEMBER)
   TP_SWSCALE_FUNCTIONS(TP_FFMPEG_MEMBER)
+  TP_AVUTIL_FUNCTIONS(TP_FFMPEG_MEMBER)
+  TP_SWRESAMPLE_FUNCTIONS(TP_FFMPEG_MEMBER)
 #undef TP_FFMPEG_MEMBER
 };
 

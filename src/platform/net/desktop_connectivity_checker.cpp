@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/engine/world.h"
-#include "platform/net/httplib_abi.h"
+#include "platform/net/http_probe.h"
 
 namespace net {
 
@@ -17,12 +17,11 @@ namespace {
 
 enum class Outcome { Connected, WalledGarden, Unreachable, TimedOut };
 
-// `status` is the answer's status code, 0 when none came.
-Outcome Classify(int status, httplib::Error error, bool pastLimit) {
-  if (status != 0) return status == 204 ? Outcome::Connected : Outcome::WalledGarden;
-  // This version reports a read that timed out as a plain read error: the clock tells them
+Outcome Classify(const TpProbeAnswer& answer, bool pastLimit) {
+  if (answer.status != 0) return answer.status == 204 ? Outcome::Connected : Outcome::WalledGarden;
+  // The HTTP library reports a read that timed out as a plain read error: the clock tells them
   // apart.
-  if (error == httplib::Error::ConnectionTimeout || pastLimit) return Outcome::TimedOut;
+  if (answer.connectionTimedOut || pastLimit) return Outcome::TimedOut;
   return Outcome::Unreachable;
 }
 
@@ -30,6 +29,8 @@ Outcome Classify(int status, httplib::Error error, bool pastLimit) {
 
 // One probe, shared by the checker and its worker.
 struct DesktopConnectivityChecker::Job {
+  // Used only by posts bound to the checker, which the queue drops once it has gone.
+  DesktopConnectivityChecker* checker = nullptr;
   ProbeUrl url;
   double limitSeconds = 0;
 
@@ -65,18 +66,6 @@ struct DesktopConnectivityChecker::Job {
   }
 };
 
-namespace {
-
-void SetTimeouts(httplib::Client& client, double seconds) {
-  auto sec = static_cast<time_t>(seconds);
-  auto usec = static_cast<time_t>((seconds - static_cast<double>(sec)) * 1e6);
-  client.set_connection_timeout(sec, usec);
-  client.set_read_timeout(sec, usec);
-  client.set_write_timeout(sec, usec);
-}
-
-}  // namespace
-
 DesktopConnectivityChecker::DesktopConnectivityChecker(engine::World& world,
                                                        CheckerSettings settings)
     : ConnectivityChecker(world, settings), poster_(world.queue().poster()) {}
@@ -95,6 +84,12 @@ DesktopConnectivityChecker::~DesktopConnectivityChecker() {
   } else {
     worker_.detach();
   }
+}
+
+void DesktopConnectivityChecker::WarnNoProbeModule(const std::string& why) {
+  if (warnedNoModule_) return;
+  warnedNoModule_ = true;
+  world().trace().Write("log", "connectivity checker: no HTTP probe (" + why + ")");
 }
 
 double DesktopConnectivityChecker::Now() const {
@@ -138,32 +133,24 @@ void DesktopConnectivityChecker::BeginProbe(uint64_t id) {
 
   if (worker_.joinable()) worker_.join();  // ReadyForCheck() said it has ended
   auto job = std::make_shared<Job>();
+  job->checker = this;
   job->url = *Probe();
   job->limitSeconds = Settings().timeoutSeconds;
   auto run = [job, poster = poster_, target = engine::WeakTarget(*this), deliver] {
     auto started = std::chrono::steady_clock::now();
     Outcome outcome = Outcome::Unreachable;
-    {
-      httplib::Client client(job->url.host, job->url.port);
-      SetTimeouts(client, job->limitSeconds);
-      client.set_keep_alive(false);
-      client.set_follow_location(false);  // a portal's redirect is the answer we look for
-      client.set_socket_options([job](socket_t sock) { job->AdoptSocket(sock); });
-      // The status line decides; the body is never read, so a portal's page (or a hostile
-      // endless one) costs nothing.
-      int status = 0;
-      auto result = client.Get(
-          job->url.target,
-          [&status](const httplib::Response& answer) {
-            status = answer.status;
-            return false;
-          },
-          [](const char*, size_t) { return false; });
-      // An answer without a body (the 204 itself) never reaches the handler.
-      if (status == 0 && result) status = result->status;
+    std::string why;
+    if (TpHttpProbe probe = LoadHttpProbe(&why)) {
+      TpProbeAnswer answer = probe(
+          job->url.host.c_str(), job->url.port, job->url.target.c_str(), job->limitSeconds,
+          [](void* context, int sock) { static_cast<Job*>(context)->AdoptSocket(sock); },
+          job.get());
       job->DropSocket();
       std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      outcome = Classify(status, result.error(), took.count() >= job->limitSeconds);
+      outcome = Classify(answer, took.count() >= job->limitSeconds);
+    } else {
+      // Said once, on the main thread; every check then comes to "unreachable".
+      poster.Post(target, [checker = job->checker, why] { checker->WarnNoProbeModule(why); });
     }
     bool cancelled = false;
     {

@@ -1,10 +1,12 @@
 // The connectivity checker of the desktop app: each check is a real HTTP GET of the probe
-// endpoint on a worker thread; a 204 answer means connected.
+// endpoint on a worker thread (by the probe module, loaded with the first check); a 204 answer
+// means connected.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/engine/main_thread_queue.h"
@@ -38,12 +40,14 @@ class DesktopConnectivityChecker final : public ConnectivityChecker {
   void AbandonProbe() override;
   double Now() const override;
   bool ReadyForCheck() const override;
+  void WarnNoProbeModule(const std::string& why);
 
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   engine::MainThreadQueue::Poster poster_;
   std::shared_ptr<Job> job_;
   std::thread worker_;
   bool warnedNoProbe_ = false;
+  bool warnedNoModule_ = false;
 };
 
 }  // namespace net

@@ -1,6 +1,11 @@
 #include "platform/render/window.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/render/sprite_loader.h"
 
 namespace render {
 
@@ -30,20 +35,57 @@ bool KeepsBackBuffer(SDL_Renderer* renderer) {
   return false;
 }
 
+// The display under the pointer, where the user is looking; the first one if SDL cannot say.
+int PointerDisplay() {
+  SDL_Point at{0, 0};
+  SDL_GetGlobalMouseState(&at.x, &at.y);
+  return std::max(0, SDL_GetPointDisplayIndex(&at));
+}
+
+std::string Size(int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h);
+}
+
 }  // namespace
+
+SDL_Rect FitPhone(const SDL_Rect& usable, const Frame& frame) {
+  int roomW = std::max(1, usable.w - frame.left - frame.right);
+  int roomH = std::max(1, usable.h - frame.top - frame.bottom);
+  int w = roomH * 9 / 16, h = roomH;
+  if (w > roomW) w = roomW, h = roomW * 16 / 9;
+  w = std::max(1, w), h = std::max(1, h);
+  return {usable.x + frame.left + (roomW - w) / 2, usable.y + frame.top + (roomH - h) / 2, w, h};
+}
+
+void Window::FitToDisplay(const SDL_Rect& usable, const Frame& frame) {
+  SDL_Rect inside = FitPhone(usable, frame);
+  // Smaller than the phone is meant to be if need be, but whole: a cut phone loses its keys.
+  SDL_SetWindowMinimumSize(window_, std::min(kMinWidth, inside.w), std::min(kMinHeight, inside.h));
+  if (inside.w < kMinWidth || inside.h < kMinHeight) {
+    note_ = "the display's work area (" + Size(usable.w, usable.h) +
+            ") is smaller than the phone's smallest window (" + Size(kMinWidth, kMinHeight) +
+            "): the window is " + Size(inside.w, inside.h);
+  }
+  SDL_SetWindowSize(window_, inside.w, inside.h);
+  SDL_SetWindowPosition(window_, inside.x, inside.y);
+}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
   auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
     if (error) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
-  if (options.width <= 0 || options.height <= 0) {
-    if (error) {
-      *error = "window: bad size " + std::to_string(options.width) + "x" +
-               std::to_string(options.height);
-    }
+  bool fit = options.width == 0 && options.height == 0;
+  if (!fit && (options.width <= 0 || options.height <= 0)) {
+    if (error) *error = "window: bad size " + Size(options.width, options.height);
     return nullptr;
   }
+  // Read when video starts. Someone who sets the variables gets their own class.
+  SDL_SetHintWithPriority(SDL_HINT_APP_NAME, options.appId.c_str(), SDL_HINT_DEFAULT);
+  setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+  // The sound mixer lists the app by the application name too, where a title reads better.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIO_DEVICE_APP_NAME, options.title.c_str(), SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
   // Without a display SDL falls back to drivers that show nothing: the window would run
   // unseen for ever. Only someone who chose such a driver by name gets one.
@@ -59,9 +101,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   w->videoStarted_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  int width = options.width, height = options.height;
-  SDL_Rect display;
-  if (options.fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+  // Half the canvas where the display does not say how large it is.
+  int width = fit ? static_cast<int>(ui::kCanvasWidth) / 2 : options.width;
+  int height = fit ? static_cast<int>(ui::kCanvasHeight) / 2 : options.height;
+  int displayIndex = PointerDisplay();
+  SDL_Rect display, usable;
+  bool fitted = false;
+  if (options.fullscreen && SDL_GetDisplayBounds(displayIndex, &display) == 0) {
     // Made as large as the display to begin with: without a window manager the request for
     // full screen is never carried out, and SDL would lay the phone out in a size the window
     // does not have, mostly outside it.
@@ -69,6 +115,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     x = display.x, y = display.y, width = display.w, height = display.h;
   } else if (options.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else if (fit && SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0) {
+    // The frame is not known before the window is shown: fitted without, then again with it.
+    SDL_Rect inside = FitPhone(usable, {});
+    x = inside.x, y = inside.y, width = inside.w, height = inside.h;
+    fitted = true;
   }
   // The phone is drawn by the CPU, as screenshots are, so the window shows their very pixels;
   // since only what changed is drawn, that costs a few per cent of a core, and no OpenGL
@@ -78,7 +129,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!w->window_) return fail("cannot open window");
-  SDL_SetWindowMinimumSize(w->window_, 180, 320);
+  if (fitted) {
+    Frame frame;
+    SDL_GetWindowBordersSize(w->window_, &frame.top, &frame.left, &frame.bottom, &frame.right);
+    w->FitToDisplay(usable, frame);
+  } else {
+    SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
+  }
   w->sdlRenderer_ =
       SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // A renderer asked for by name that cannot start still leaves a picture.
@@ -93,6 +150,15 @@ Window::~Window() {
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::ShowEmpty(const ui::Color& color) {
+  auto byte = [](float c) {
+    return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+  };
+  SDL_SetRenderDrawColor(sdlRenderer_, byte(color.r), byte(color.g), byte(color.b), 255);
+  SDL_RenderClear(sdlRenderer_);
+  SDL_RenderPresent(sdlRenderer_);
 }
 
 void Window::Present() {
@@ -113,6 +179,24 @@ double Window::RefreshRate() const {
 
 void Window::SetFullscreen(bool fullscreen) {
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::SetIcon(const std::string& pngPath) {
+  SpriteLoad icon = LoadSprite(pngPath);
+  if (!icon) return false;
+  const ui::Sprite& s = *icon.sprite;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(s.pixels.data()), s.width, s.height,
+                                         32, s.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  SDL_SetWindowIcon(window_, surface);  // copied by SDL
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+void Window::Raise() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
 }
 
 ui::Vec2 Window::MouseToCanvas(int x, int y) const {

@@ -62,7 +62,7 @@ struct WorkerCount {
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  codecs::FfmpegLibraries::Loaded().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -174,10 +174,10 @@ struct CodecCloser {
   }
 };
 struct SwrCloser {
-  void operator()(SwrContext* s) const { swr_free(&s); }
+  void operator()(SwrContext* s) const { codecs::FfmpegLibraries::Loaded().swr_free(&s); }
 };
 struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { codecs::FfmpegLibraries::Loaded().av_frame_free(&f); }
 };
 struct PacketCloser {
   void operator()(AVPacket* p) const { codecs::FfmpegLibraries::Loaded().av_packet_free(&p); }
@@ -218,7 +218,7 @@ Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
 void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, double start,
                     int lines) {
   const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
-  Frame frame(av_frame_alloc());
+  Frame frame(codecs::FfmpegLibraries::Loaded().av_frame_alloc());
   SwsContext* sws = nullptr;
   // The source picture the scaler is set up for: a stream may change its size or pixel format
   // at any frame (an HLS variant, a splice), and rows read at the old width are garbage.
@@ -273,7 +273,7 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
     ff.av_packet_free(&packet);
     while (!core->abort && ff.avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
       emit(frame.get());
-      av_frame_unref(frame.get());
+      codecs::FfmpegLibraries::Loaded().av_frame_unref(frame.get());
     }
   }
   ff.sws_freeContext(sws);
@@ -326,12 +326,13 @@ class Reader {
     raw->interrupt_callback = {&Core::Interrupt, core_.get()};
     AVDictionary* options = nullptr;
     // Set on the input, so FFmpeg holds every open the stream makes for itself to it.
-    av_dict_set(&options, "protocol_whitelist", IsNetwork(url) ? kNetworkProtocols : kProtocols, 0);
-    av_dict_set_int(&options, "rw_timeout",
-                    static_cast<int64_t>(settings_.networkTimeoutSeconds * 1e6), 0);
+    ff.av_dict_set(&options, "protocol_whitelist", IsNetwork(url) ? kNetworkProtocols : kProtocols,
+                   0);
+    ff.av_dict_set_int(&options, "rw_timeout",
+                       static_cast<int64_t>(settings_.networkTimeoutSeconds * 1e6), 0);
     core_->Arm();
     int r = ff.avformat_open_input(&raw, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    codecs::FfmpegLibraries::Loaded().av_dict_free(&options);
     if (r < 0) {
       why = core_->abort ? "stopped" : Plainly(r, core_->timeout);
       return nullptr;
@@ -399,13 +400,13 @@ class Reader {
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
       SwrContext* swr = nullptr;
       if (sound &&
-          swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate,
-                              &sound->ch_layout, sound->sample_fmt, sound->sample_rate, 0,
-                              nullptr) == 0 &&
-          swr_init(swr) == 0) {
+          codecs::FfmpegLibraries::Loaded().swr_alloc_set_opts2(
+              &swr, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate, &sound->ch_layout,
+              sound->sample_fmt, sound->sample_rate, 0, nullptr) == 0 &&
+          codecs::FfmpegLibraries::Loaded().swr_init(swr) == 0) {
         resampler.reset(swr);
       } else {
-        swr_free(&swr);
+        codecs::FfmpegLibraries::Loaded().swr_free(&swr);
         sound.reset();  // plays silently on the wall clock rather than not at all
       }
     }
@@ -420,7 +421,7 @@ class Reader {
     }).detach();
 
     Packet packet(ff.av_packet_alloc());
-    Frame frame(av_frame_alloc());
+    Frame frame(ff.av_frame_alloc());
     double reached = 0;  // the latest time read, in seconds from the start
     int r = 0;
     while (!core_->abort) {
@@ -469,11 +470,11 @@ class Reader {
     const codecs::FfmpegLibraries& ff = codecs::FfmpegLibraries::Loaded();
     if (ff.avcodec_send_packet(ctx, packet) < 0) return;
     while (!core_->abort && ff.avcodec_receive_frame(ctx, frame) == 0) {
-      int most = swr_get_out_samples(swr, frame->nb_samples);
+      int most = codecs::FfmpegLibraries::Loaded().swr_get_out_samples(swr, frame->nb_samples);
       samples_.resize(static_cast<size_t>(std::max(most, 0)) * audio::kChannels);
       auto* out = reinterpret_cast<uint8_t*>(samples_.data());
-      int got = swr_convert(swr, &out, most, const_cast<const uint8_t**>(frame->extended_data),
-                            frame->nb_samples);
+      int got = codecs::FfmpegLibraries::Loaded().swr_convert(
+          swr, &out, most, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
       if (got > 0) {
         {
           std::lock_guard lock(core_->mutex);
@@ -486,7 +487,7 @@ class Reader {
         }
         Push(std::span<const float>(samples_.data(), static_cast<size_t>(got) * 2));
       }
-      av_frame_unref(frame);
+      codecs::FfmpegLibraries::Loaded().av_frame_unref(frame);
     }
   }
 
@@ -625,9 +626,7 @@ class DesktopSession final : public VideoSession {
 }  // namespace
 
 DesktopVideoBackend::DesktopVideoBackend(audio::Mixer* mixer, Settings settings)
-    : mixer_(mixer), settings_(std::move(settings)) {
-  av_log_set_level(AV_LOG_QUIET);
-}
+    : mixer_(mixer), settings_(std::move(settings)) {}
 
 DesktopVideoBackend::~DesktopVideoBackend() {
   // Threads of closed sessions hold no reference to the backend; give them a moment so the
