@@ -365,7 +365,8 @@ void World::LoadScene(int index) {
 }
 
 void World::ApplyDeferredLoad() {
-  if (building_ > 0 || changingScene_) return;  // the build's own end is not the place
+  // Asked for by a build (a creation hook, say): the frame's end applies it.
+  if (building_ > 0 || changingScene_) return;
   std::optional<int> index = std::exchange(deferredLoad_, std::nullopt);
   if (!index) return;
   try {
