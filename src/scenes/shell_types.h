@@ -1,4 +1,5 @@
-// Registers the scene types of the phone shell: boot, connectivity, navigation, sound, status bar, settings.
+// Registers the scene types of the phone shell: boot, connectivity, navigation, sound, status bar,
+// settings.
 #pragma once
 
 #include "scenes/registry.h"

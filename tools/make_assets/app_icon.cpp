@@ -24,9 +24,8 @@ std::vector<SpriteJob> AppIconSprites() {
   std::vector<SpriteJob> jobs;
   for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
     std::string dir = std::to_string(size) + "x" + std::to_string(size);
-    jobs.push_back({"hicolor/" + dir + "/apps/" + kAppId + ".png", [size] {
-                      return IconTile(size, Hex(0x1FC6B4), PhoneGlyph(float(size)));
-                    }});
+    jobs.push_back({"hicolor/" + dir + "/apps/" + kAppId + ".png",
+                    [size] { return IconTile(size, Hex(0x1FC6B4), PhoneGlyph(float(size))); }});
   }
   return jobs;
 }
