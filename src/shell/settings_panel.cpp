@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ad_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/source.h"
 #include "platform/device/device_log.h"
 #include "platform/device/permission_service.h"
@@ -169,9 +170,7 @@ void MainMenuController::SetVolume(float vol) {
     return;
   }
   vol = std::clamp(vol, 0.0f, 1.0f);
-  for (audio::Source* source : audioSources) {
-    if (source) source->SetVolume(vol);
-  }
+  audio::AudioSystem::SetPhoneVolume(world(), vol, audioSources);
   if (auto* prefs = world().services().Find<device::Preferences>()) prefs->SetFloat("Volume", vol);
 }
 

@@ -118,6 +118,24 @@ bool Mixer::TransitionTo(std::string_view name, double seconds, std::string& err
   return true;
 }
 
+void Mixer::SetMasterVolume(float volume) {
+  std::lock_guard guard(*lock_);
+  const float to = Clamp01(volume);
+  master_ = Glide{framesRendered_ == 0 ? to : MasterLocked(0), to};
+  masterDone_ = 0;
+}
+
+float Mixer::MasterVolume() const {
+  std::lock_guard guard(*lock_);
+  return MasterLocked(0);
+}
+
+float Mixer::MasterLocked(long long offset) const {
+  const long long at = std::min(masterDone_ + offset, kMasterGlideFrames);
+  const float t = static_cast<float>(at) / static_cast<float>(kMasterGlideFrames);
+  return master_.from + (master_.to - master_.from) * t;
+}
+
 float Mixer::GroupVolume(std::string_view group) const {
   std::lock_guard guard(*lock_);
   return GainLocked(group, 0);
@@ -137,16 +155,23 @@ void Mixer::Render(std::span<float> interleaved) {
     // line and the end value holds exactly from the transition's last frame on.
     size_t n = frames - done;
     if (glideFrames_ > 0) n = std::min(n, static_cast<size_t>(glideFrames_ - glideDone_));
+    if (masterDone_ < kMasterGlideFrames) {
+      n = std::min(n, static_cast<size_t>(kMasterGlideFrames - masterDone_));
+    }
     float* piece = interleaved.data() + kChannels * done;
     const auto offset = static_cast<long long>(n);
+    const float master0 = MasterLocked(0), master1 = MasterLocked(offset);
     for (const auto& voice : voices_) {
       const std::string& group = voice->groupLocked();
-      voice->MixLocked(piece, n, GainLocked(group, 0), GainLocked(group, offset));
+      const bool own = voice->carriesMasterLocked();
+      voice->MixLocked(piece, n, GainLocked(group, 0) * (own ? 1 : master0),
+                       GainLocked(group, offset) * (own ? 1 : master1));
     }
     for (const auto& stream : streams_) {
       const std::string& group = stream->group();
-      stream->Mix(piece, n, GainLocked(group, 0), GainLocked(group, offset));
+      stream->Mix(piece, n, GainLocked(group, 0) * master0, GainLocked(group, offset) * master1);
     }
+    masterDone_ = std::min(masterDone_ + offset, kMasterGlideFrames);
     if (glideFrames_ > 0) {
       glideDone_ += offset;
       if (glideDone_ >= glideFrames_) {

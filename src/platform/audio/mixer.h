@@ -55,6 +55,14 @@ class Mixer {
   // Name of the snapshot last transitioned to ("" before any).
   std::string CurrentSnapshot() const;
 
+  // The phone's volume, under every group: the whole mix follows it (clamped to 0..1), except
+  // voices whose own volume already is it (Voice::Settings::carriesMaster). A change glides
+  // over kMasterGlideFrames of rendered audio, so a dragged slider does not click; set before
+  // anything is rendered it holds from the first frame.
+  static constexpr long long kMasterGlideFrames = 480;
+  void SetMasterVolume(float volume);
+  float MasterVolume() const;
+
   // Fills `interleaved` (2 floats a frame) with the next frames of the mix and advances the
   // voices and the transition by that many frames. Peaks over full scale are limited (the
   // gain drops at once and recovers over ~100 ms), so every sample stays within -1..1.
@@ -69,6 +77,7 @@ class Mixer {
   };
 
   float GainLocked(std::string_view group, long long offset) const;
+  float MasterLocked(long long offset) const;
   void LimitLocked(std::span<float> interleaved);
 
   engine::Trace* const trace_;
@@ -81,6 +90,8 @@ class Mixer {
   long long glideFrames_ = 0;  // length of the running transition, 0 when none runs
   long long glideDone_ = 0;
   std::string snapshot_;
+  Glide master_;
+  long long masterDone_ = kMasterGlideFrames;  // frames of the master's glide rendered
   float limiterGain_ = 1;
   uint64_t framesRendered_ = 0;
 };

@@ -26,6 +26,9 @@ class Voice {
     bool mute = false;
     bool loop = false;
     std::string group = "master";
+    // Its own volume is the phone's volume (a source the settings page sets): the mixer's
+    // master volume is not applied again on top of it.
+    bool carriesMaster = false;
   };
 
   explicit Voice(std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>());
@@ -66,6 +69,7 @@ class Voice {
   // `gainFrom` to `gainTo` across them.
   void MixLocked(float* out, size_t frames, float gainFrom, float gainTo);
   const std::string& groupLocked() const { return settings_.group; }
+  bool carriesMasterLocked() const { return settings_.carriesMaster; }
   // Why streamed clips stopped early (damaged data) since the last call, one line each.
   std::vector<std::string> TakeErrors();
   // Set when the owning source goes away; the mixer drops released voices.
