@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/audio/format.h"
 #include "platform/engine/trace.h"
@@ -19,10 +20,17 @@ const float kRelease = static_cast<float>(1.0 - std::exp(-1.0 / (0.1 * kSampleRa
 
 }  // namespace
 
-Mixer::Mixer(engine::Trace* trace) : trace_(trace), lock_(std::make_shared<std::mutex>()) {}
+Mixer::Mixer(engine::Trace* trace)
+    : trace_(trace),
+      lock_(std::make_shared<std::mutex>()),
+      decoder_(std::make_shared<DecodeWorker>()) {}
+
+void Mixer::SetTrackReaderFactory(TrackReaderFactory open) {
+  decoder_->SetReaderFactory(std::move(open));
+}
 
 std::shared_ptr<Voice> Mixer::CreateVoice() {
-  auto voice = std::make_shared<Voice>(lock_);
+  auto voice = std::make_shared<Voice>(lock_, decoder_);
   std::lock_guard guard(*lock_);
   voices_.push_back(voice);
   return voice;
@@ -146,7 +154,8 @@ std::string Mixer::CurrentSnapshot() const {
   return snapshot_;
 }
 
-void Mixer::Render(std::span<float> interleaved) {
+void Mixer::Render(std::span<float> interleaved, Streams streams) {
+  const bool wait = streams == Streams::kWaitFor;
   std::fill(interleaved.begin(), interleaved.end(), 0.0f);
   const size_t frames = interleaved.size() / kChannels;
   std::lock_guard guard(*lock_);
@@ -165,7 +174,7 @@ void Mixer::Render(std::span<float> interleaved) {
       const std::string& group = voice->groupLocked();
       const bool own = voice->carriesMasterLocked();
       voice->MixLocked(piece, n, GainLocked(group, 0) * (own ? 1 : master0),
-                       GainLocked(group, offset) * (own ? 1 : master1));
+                       GainLocked(group, offset) * (own ? 1 : master1), wait);
     }
     for (const auto& stream : streams_) {
       const std::string& group = stream->group();
