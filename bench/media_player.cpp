@@ -1,20 +1,25 @@
 // The music app's costs: one time text; one frame of the player's logic while a streamed
 // track plays (sources keep time without an audio system: logic only); a change of track from
 // the call to its first sound in the null device's output; and the whole app's resident
-// memory with a long track playing against the home screen's.
+// memory with a long track playing against the home screen's; and the longest frame while a
+// track's file reads take 150 ms each, the sound card's thread pulling the mix meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "media/audio_player_utils.h"
 #include "media/music_player.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_loader.h"
+#include "platform/audio/sdl_output_device.h"
 #include "platform/audio/source.h"
+#include "platform/audio/stream.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/slider.h"
@@ -150,5 +155,72 @@ void BM_ResidentMemoryWithTrackPlaying(benchmark::State& state) {
   state.counters["playing_MB"] = static_cast<double>(playingKb - idleKb) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryWithTrackPlaying)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reads through the file's decoder, each read held up as a stalling disk would.
+class SlowReader final : public audio::TrackReader {
+ public:
+  explicit SlowReader(const std::shared_ptr<const audio::Stream>& stream) : reader_(stream) {}
+  size_t Read(float* out, size_t frames) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return reader_.Read(out, frames);
+  }
+  void Seek(size_t frame) override { reader_.Seek(frame); }
+  std::string TakeError() override { return reader_.TakeError(); }
+
+ private:
+  audio::StreamReader reader_;
+};
+
+// Frames of a world playing a streamed track through the sound card's thread (SDL's dummy
+// driver where there is no card) while its reads are slow: the longest frame (target: under
+// 16 ms) and the gaps the track had, each seek and every 100th frame a track change.
+void BM_LongestFrameWhileReadsAreSlow(benchmark::State& state) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  auto track = Track("track_1.ogg");
+  for (auto _ : state) {
+    engine::World world;
+    audio::AudioSystem system(world);
+    system.mixer().SetTrackReaderFactory([](const std::shared_ptr<const audio::Stream>& stream) {
+      return std::make_unique<SlowReader>(stream);
+    });
+    std::string error;
+    auto device = audio::SdlOutputDevice::Open(system.mixer(), error);
+    if (!device) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    system.SetDevice(std::move(device));
+    world.trace().KeepLines(true);
+    audio::Source* source = nullptr;
+    world.Build(
+        [&] { source = &world.CreateRoot("musicPlayerCore").AddComponent<audio::Source>(); });
+    source->clip = track.clip;
+    source->Play();
+    double longest = 0;
+    for (int i = 0; i < 240; ++i) {
+      const auto from = std::chrono::steady_clock::now();
+      if (i % 60 == 30) source->SetTime(10.0 * i / 60);
+      if (i % 100 == 99) {
+        source->clip = nullptr;
+        source->clip = track.clip;
+        source->Play();
+      }
+      world.Frame();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - from)
+                                      .count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    int gaps = 0;
+    for (const auto& line : world.trace().Lines()) {
+      if (line.kind == "log" && line.detail.find("decoding fell behind") != std::string::npos)
+        ++gaps;
+    }
+    system.SetDevice(nullptr);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["gaps_reported"] = gaps;
+  }
+}
+BENCHMARK(BM_LongestFrameWhileReadsAreSlow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

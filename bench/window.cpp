@@ -2,8 +2,10 @@
 // Mesa's software OpenGL), left on the home screen. Reports the CPU it takes per second of
 // idling there, its resident memory (median of the samples on the home screen), process start
 // to the first frame presented, and the frames run, drawn and presented per second; and, over
-// several starts, the median, least and most time from process start to the first frame; and the
-// time SIGTERM takes to end the window and the kiosk.
+// several starts, the median, least and most time from process start to the first frame; the
+// time SIGTERM takes to end the window and the kiosk; and the music screen playing a track
+// against mpv playing the same track without video, both measured in the same run, with their
+// ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -275,5 +277,105 @@ BENCHMARK(BM_WindowStopsOnSignal)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+}  // namespace
+
+// Clicks the window at (x, y) of its 540x960 layout until `seen` is in the trace; false when it
+// never is (each click is retried, so a slow machine only takes longer).
+bool ClickUntil(int display, int x, int y, const fs::path& trace, const std::string& seen) {
+  const std::string command = "DISPLAY=:" + std::to_string(display) +
+                              " xdotool search --onlyvisible --name Tinyphone mousemove "
+                              "--window %1 " +
+                              std::to_string(x) + " " + std::to_string(y) +
+                              " click 1 >/dev/null 2>&1";
+  for (int i = 0; i < 40; ++i) {
+    if (std::system(command.c_str()) != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      continue;
+    }
+    for (int k = 0; k < 10; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      if (ReadAll(trace).find(seen) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// CPU percent `pid` takes over `seconds`; negative when it ended meanwhile.
+double CpuPercentOver(pid_t pid, double seconds) {
+  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  const long long before = CpuTicks(pid);
+  const auto from = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const long long after = CpuTicks(pid);
+  const double took = std::chrono::duration<double>(Clock::now() - from).count();
+  if (before < 0 || after < 0) return -1;
+  return 100.0 * static_cast<double>(after - before) / tick / took;
+}
+
+// The music screen playing its first track, the disc turning, with the sound card's thread
+// pulling the mix at a card's pace (SDL's dummy driver: the machine has no card), against
+// `mpv --no-video --ao=null` on the same file, measured one after the other in the same run.
+void BM_WindowMusicVersusMpv(benchmark::State& state) {
+  const std::string mpv = FindOnPath("mpv");
+  if (mpv.empty() || FindOnPath("xdotool").empty()) {
+    state.SkipWithError("skipped: needs mpv and xdotool (scripts/install-deps installs them)");
+    return;
+  }
+  fs::path dir = fs::temp_directory_path() / ("tp_bench_music_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path trace = dir / "trace.txt";
+  const std::string track = std::string(TINYPHONE_ASSETS) + "/sounds/track_1.ogg";
+  for (auto _ : state) {
+    pid_t display = 0;
+    int number = StartDisplayFor(state, display);
+    if (number < 0) break;
+    std::vector<std::string> env = DisplayEnvironment(number);
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    pid_t app =
+        Spawn({TINYPHONE_BINARY, "--sim", "net,permission,battery,clock,ads,camera,mic,gallery,url",
+               "--data-dir", (dir / "data").string(), "--trace-file", trace.string()},
+              env);
+    auto fail = [&](const char* why) {
+      Stop(app);
+      Stop(display);
+      state.SkipWithError(why);
+    };
+    bool home = false;
+    for (int i = 0; i < 1200 && app > 0 && !home; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      home = ReadAll(trace).find("scene 1 loaded") != std::string::npos;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+    // Home's menu button, the right key, the music app, the house ad's close, play.
+    const bool playing = home && ClickUntil(number, 270, 555, trace, "active menu true") &&
+                         ClickUntil(number, 395, 880, trace, "active apps true") &&
+                         ClickUntil(number, 270, 437, trace, "house") &&
+                         ClickUntil(number, 482, 164, trace, "active panelMusicPlayer true") &&
+                         ClickUntil(number, 269, 562, trace, "musicPlayerCore");
+    if (!playing) {
+      fail("could not start the music player through the window");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double tinyphone = CpuPercentOver(app, kMeasureSeconds);
+    Stop(app);
+    pid_t peer =
+        Spawn({mpv, "--no-video", "--no-config", "--ao=null", "--really-quiet", track}, {});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double theirs = CpuPercentOver(peer, kMeasureSeconds);
+    Stop(peer);
+    Stop(display);
+    if (tinyphone < 0 || theirs <= 0) {
+      state.SkipWithError("tinyphone or mpv ended while it was measured");
+      break;
+    }
+    state.counters["tinyphone_cpu_percent"] = tinyphone;
+    state.counters["mpv_cpu_percent"] = theirs;
+    state.counters["ratio_to_mpv"] = tinyphone / theirs;
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WindowMusicVersusMpv)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -160,6 +160,7 @@ std::string DesktopAudio(ServiceContext& c, MadeService& made) {
   if (!c.options.audioOut.empty())
     return "--audio-out: only a headless run (or --sim audio) can record its sound";
   MakeAudio(c, made);
+  c.audio->nullDevice()->SetStreams(audio::Mixer::Streams::kNeverWait);
   made.firstFrame = [audio = c.audio, log = &c.log] {
     std::string error;
     if (auto device = audio::SdlOutputDevice::Open(audio->mixer(), error)) {

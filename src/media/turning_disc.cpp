@@ -13,5 +13,7 @@ void TurningDisc::OnFrame() {
   if (!rect) return;
   // Kept within one turn, so a long session never loses the float's precision.
   const float step = static_cast<float>(world().time().deltaTime) * degreesPerSecond;
-  rect->localEulerAngles.z = std::fmod(rect->localEulerAngles.z - step, 360.0f);
+  angle_ = std::fmod(angle_ - step, 360.0f);
+  const float shown = std::trunc(angle_ / kStepDegrees) * kStepDegrees;
+  if (rect->localEulerAngles.z != shown) rect->localEulerAngles.z = shown;
 }

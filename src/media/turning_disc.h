@@ -12,7 +12,13 @@ class TurningDisc : public engine::Component {
  public:
   audio::Source* source = nullptr;  // set in the scene: the music player's source
   float degreesPerSecond = 45;
+  // The rect shows the angle in whole steps: the picture is turned (in software) only on the
+  // frames where it moves on a step, a few times a second, and the frames between draw nothing.
+  static constexpr float kStepDegrees = 3;
 
  protected:
   void OnFrame() override;
+
+ private:
+  float angle_ = 0;  // the exact angle, kept within one turn
 };

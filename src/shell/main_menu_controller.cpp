@@ -3,6 +3,7 @@
 #include "shell/main_menu_controller.h"
 
 #include "ads/ad_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/source.h"
 #include "platform/device/preferences.h"
 #include "platform/engine/world.h"
@@ -26,9 +27,7 @@ void MainMenuController::LoadSettings() {
   auto* prefs = world().services().Find<device::Preferences>();
   if (!prefs) return;
   float volume = prefs->GetFloat("Volume", 1);
-  for (audio::Source* source : audioSources) {
-    if (source) source->SetVolume(volume);
-  }
+  audio::AudioSystem::SetPhoneVolume(world(), volume, audioSources);
   if (!prefs->HasKey("VideoQuality")) prefs->SetInt("VideoQuality", 2);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/ad_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/source.h"
 #include "platform/device/device_log.h"
 #include "platform/device/permission_service.h"
@@ -206,9 +207,7 @@ void SettingsScreen::SetVolume(float vol) {
     return;
   }
   vol = std::clamp(vol, 0.0f, 1.0f);
-  for (audio::Source* source : kit_.Phone().audioSources) {
-    if (source) source->SetVolume(vol);
-  }
+  audio::AudioSystem::SetPhoneVolume(kit_.World(), vol, kit_.Phone().audioSources);
   if (auto* prefs = kit_.World().services().Find<device::Preferences>())
     prefs->SetFloat("Volume", vol);
 }

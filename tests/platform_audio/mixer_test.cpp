@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "audio_test_support.h"
 
@@ -78,3 +80,75 @@ TEST(Mixer, ReleasedVoiceIsNotHeardAndIsCollected) {
 }
 
 }  // namespace
+
+// The phone's volume is under every kind of sound: a plain voice, a group with its own snapshot
+// volume and its own source volume on top (the music), a live stream (a video's sound), and a
+// voice whose own volume already is the phone's (heard at it once, not squared).
+TEST(Mixer, MasterVolumeScalesEveryKindOfSoundOnce) {
+  struct Kind {
+    const char* what;
+    std::function<void(audio::Mixer&, float master)> start;
+  };
+  const float level = 0.4f;
+  const std::vector<Kind> kinds = {
+      {"a click",
+       [&](audio::Mixer& m, float) {
+         auto v = m.CreateVoice();
+         v->SetClip(audio_test::Level("Click", 1, level));
+         v->Play();
+       }},
+      {"music at its own volume in a dipped group",
+       [&](audio::Mixer& m, float) {
+         m.TransitionTo(audio::Snapshot{"Normal", {{"music", 0.5f}}}, 0);
+         auto v = m.CreateVoice();
+         v->Configure(audio::Voice::Settings{0.8f, false, false, "music"});
+         v->SetClip(audio_test::Level("Song", 1, level));
+         v->Play();
+       }},
+      {"a video's sound",
+       [&](audio::Mixer& m, float) {
+         auto s = m.CreateLiveStream(48000);
+         std::vector<float> samples(2 * 48000, level);
+         s->Push(samples);
+       }},
+      {"a source the settings page sets",
+       [&](audio::Mixer& m, float master) {
+         auto v = m.CreateVoice();
+         v->Configure(audio::Voice::Settings{master, false, false, "master", true});
+         v->SetClip(audio_test::Level("Backsound", 1, level));
+         v->Play();
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    auto heard = [&](float master) {
+      audio::Mixer mixer;
+      // Kept alive by the mixer until collected; the test's own handles are not needed.
+      mixer.SetMasterVolume(master);
+      kind.start(mixer, master);
+      std::vector<float> out(2 * 4800);
+      mixer.Render(out);
+      return out.back();
+    };
+    const float full = heard(1);
+    ASSERT_GT(full, 0.1f) << kind.what;
+    EXPECT_EQ(heard(0), 0.0f) << kind.what;
+    EXPECT_NEAR(heard(0.5f) / full, 0.5f, 1e-4) << kind.what;  // -6 dB
+  }
+}
+
+TEST(Mixer, MasterVolumeChangeGlidesInsteadOfJumping) {
+  audio::Mixer mixer;
+  auto v = mixer.CreateVoice();
+  v->SetClip(audio_test::Level("Tone", 1, 0.5f));
+  v->Play();
+  std::vector<float> out(2 * 2000);
+  mixer.Render(out);
+  mixer.SetMasterVolume(0);
+  mixer.Render(out);
+  // No step larger than the glide's per-frame slope, and silent once the glide has run.
+  float largest = 0;
+  for (size_t i = 2; i < out.size(); i += 2) largest = std::max(largest, out[i - 2] - out[i]);
+  EXPECT_LT(largest, 0.5f / audio::Mixer::kMasterGlideFrames * 1.01f);
+  EXPECT_EQ(out[2 * audio::Mixer::kMasterGlideFrames], 0.0f);
+  EXPECT_EQ(out.back(), 0.0f);
+}

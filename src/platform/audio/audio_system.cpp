@@ -28,6 +28,16 @@ std::shared_ptr<Voice> AudioSystem::Adopt(Source& source) {
   return mixer_.CreateVoice();
 }
 
+void AudioSystem::SetPhoneVolume(engine::World& world, float volume,
+                                 std::span<Source* const> owners) {
+  for (Source* source : owners) {
+    if (!source) continue;
+    source->carriesMaster_ = true;
+    source->SetVolume(volume);
+  }
+  if (auto* system = world.services().Find<AudioSystem>()) system->mixer().SetMasterVolume(volume);
+}
+
 void AudioSystem::Tick(const engine::Time& time) {
   std::erase_if(sources_, [](const engine::Handle<Source>& s) { return !s; });
   for (auto& source : sources_) source->Sync();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/audio/mixer.h"
@@ -41,6 +42,12 @@ class AudioSystem final : public engine::Ticker {
   void SetDevice(std::unique_ptr<OutputDevice> device);
 
   void Tick(const engine::Time& time) override;
+
+  // The phone's volume: each of `owners` (the sources the settings page lists) is set to it
+  // with SetVolume, in order, and everything else `world` plays (music, a video's sound, a
+  // recording played back) follows it through the mixer's master volume; the owners are heard
+  // at it once, not twice. Without an audio system only the owners change.
+  static void SetPhoneVolume(engine::World& world, float volume, std::span<Source* const> owners);
 
  private:
   friend class Source;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/audio/format.h"
 #include "platform/engine/trace.h"
@@ -19,10 +20,17 @@ const float kRelease = static_cast<float>(1.0 - std::exp(-1.0 / (0.1 * kSampleRa
 
 }  // namespace
 
-Mixer::Mixer(engine::Trace* trace) : trace_(trace), lock_(std::make_shared<std::mutex>()) {}
+Mixer::Mixer(engine::Trace* trace)
+    : trace_(trace),
+      lock_(std::make_shared<std::mutex>()),
+      decoder_(std::make_shared<DecodeWorker>()) {}
+
+void Mixer::SetTrackReaderFactory(TrackReaderFactory open) {
+  decoder_->SetReaderFactory(std::move(open));
+}
 
 std::shared_ptr<Voice> Mixer::CreateVoice() {
-  auto voice = std::make_shared<Voice>(lock_);
+  auto voice = std::make_shared<Voice>(lock_, decoder_);
   std::lock_guard guard(*lock_);
   voices_.push_back(voice);
   return voice;
@@ -118,6 +126,24 @@ bool Mixer::TransitionTo(std::string_view name, double seconds, std::string& err
   return true;
 }
 
+void Mixer::SetMasterVolume(float volume) {
+  std::lock_guard guard(*lock_);
+  const float to = Clamp01(volume);
+  master_ = Glide{framesRendered_ == 0 ? to : MasterLocked(0), to};
+  masterDone_ = 0;
+}
+
+float Mixer::MasterVolume() const {
+  std::lock_guard guard(*lock_);
+  return MasterLocked(0);
+}
+
+float Mixer::MasterLocked(long long offset) const {
+  const long long at = std::min(masterDone_ + offset, kMasterGlideFrames);
+  const float t = static_cast<float>(at) / static_cast<float>(kMasterGlideFrames);
+  return master_.from + (master_.to - master_.from) * t;
+}
+
 float Mixer::GroupVolume(std::string_view group) const {
   std::lock_guard guard(*lock_);
   return GainLocked(group, 0);
@@ -128,7 +154,8 @@ std::string Mixer::CurrentSnapshot() const {
   return snapshot_;
 }
 
-void Mixer::Render(std::span<float> interleaved) {
+void Mixer::Render(std::span<float> interleaved, Streams streams) {
+  const bool wait = streams == Streams::kWaitFor;
   std::fill(interleaved.begin(), interleaved.end(), 0.0f);
   const size_t frames = interleaved.size() / kChannels;
   std::lock_guard guard(*lock_);
@@ -137,16 +164,23 @@ void Mixer::Render(std::span<float> interleaved) {
     // line and the end value holds exactly from the transition's last frame on.
     size_t n = frames - done;
     if (glideFrames_ > 0) n = std::min(n, static_cast<size_t>(glideFrames_ - glideDone_));
+    if (masterDone_ < kMasterGlideFrames) {
+      n = std::min(n, static_cast<size_t>(kMasterGlideFrames - masterDone_));
+    }
     float* piece = interleaved.data() + kChannels * done;
     const auto offset = static_cast<long long>(n);
+    const float master0 = MasterLocked(0), master1 = MasterLocked(offset);
     for (const auto& voice : voices_) {
       const std::string& group = voice->groupLocked();
-      voice->MixLocked(piece, n, GainLocked(group, 0), GainLocked(group, offset));
+      const bool own = voice->carriesMasterLocked();
+      voice->MixLocked(piece, n, GainLocked(group, 0) * (own ? 1 : master0),
+                       GainLocked(group, offset) * (own ? 1 : master1), wait);
     }
     for (const auto& stream : streams_) {
       const std::string& group = stream->group();
-      stream->Mix(piece, n, GainLocked(group, 0), GainLocked(group, offset));
+      stream->Mix(piece, n, GainLocked(group, 0) * master0, GainLocked(group, offset) * master1);
     }
+    masterDone_ = std::min(masterDone_ + offset, kMasterGlideFrames);
     if (glideFrames_ > 0) {
       glideDone_ += offset;
       if (glideDone_ >= glideFrames_) {

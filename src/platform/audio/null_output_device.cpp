@@ -21,7 +21,7 @@ void NullOutputDevice::RenderFrames(size_t frames) {
 
 void NullOutputDevice::RenderPiece(size_t frames) {
   buffer_.resize(frames * kChannels);
-  mixer_.Render(buffer_);
+  mixer_.Render(buffer_, streams_);
   framesRendered_ += frames;
   if (keep_) kept_.insert(kept_.end(), buffer_.begin(), buffer_.end());
   if (writer_) {

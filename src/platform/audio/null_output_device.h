@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "platform/audio/frame_share.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/output_device.h"
 #include "platform/audio/wav_writer.h"
 
 namespace audio {
-
-class Mixer;
 
 class NullOutputDevice final : public OutputDevice {
  public:
@@ -29,6 +28,10 @@ class NullOutputDevice final : public OutputDevice {
   void Advance(double seconds) override;
   // Renders exactly `frames` sample frames now.
   void RenderFrames(size_t frames);
+  // Headless runs wait for a streamed track's decoding, so what they render and trace never
+  // depends on the machine (the default); a desktop app playing silently until (or without)
+  // a sound card must not let its frames wait for it.
+  void SetStreams(Mixer::Streams streams) { streams_ = streams; }
 
   // Writes everything rendered from now on to `path`. False and a one-line `error` when the
   // file cannot be created. A write that fails later stops the recording and leaves the
@@ -47,6 +50,7 @@ class NullOutputDevice final : public OutputDevice {
   void RenderPiece(size_t frames);
 
   Mixer& mixer_;
+  Mixer::Streams streams_ = Mixer::Streams::kWaitFor;
   FrameShare share_;
   std::vector<float> buffer_;
   std::unique_ptr<WavWriter> writer_;

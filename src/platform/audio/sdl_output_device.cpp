@@ -49,7 +49,8 @@ void SdlOutputDevice::Callback(void* self, unsigned char* stream, int bytes) {
   auto* device = static_cast<SdlOutputDevice*>(self);
   std::span<float> out(reinterpret_cast<float*>(stream),
                        static_cast<size_t>(bytes) / sizeof(float));
-  device->mixer_.Render(out);
+  // The sound card's thread only copies: a track not decoded in time is a gap, not a stall.
+  device->mixer_.Render(out, Mixer::Streams::kNeverWait);
 }
 
 }  // namespace audio

@@ -37,7 +37,7 @@ void Source::Unbind() {
 void Source::Sync() {
   if (!voice_) return;
   voice_->SetClip(clip);
-  voice_->Configure(Voice::Settings{volume, mute, loop, outputGroup});
+  voice_->Configure(Voice::Settings{volume, mute, loop, outputGroup, carriesMaster_});
   for (std::string& error : voice_->TakeErrors()) world().trace().Write("log", error);
 }
 

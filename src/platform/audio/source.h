@@ -79,6 +79,7 @@ class Source final : public engine::Component, private engine::Ticker {
   void Tick(const engine::Time& time) override;
 
   std::shared_ptr<Voice> voice_;
+  bool carriesMaster_ = false;          // its volume is the phone's (AudioSystem::SetPhoneVolume)
   engine::World* tickWorld_ = nullptr;  // set while ticking on its own
   FrameShare share_;
 };

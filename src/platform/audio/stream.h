@@ -3,7 +3,7 @@
 // a decoder's small buffers instead of its whole decoded length in memory.
 //
 // Threads: opening checks the file on whichever thread loads it; a reader is then used by one
-// thread at a time (the voice's lock), normally the audio thread.
+// thread at a time, normally the mixer's decoding worker (see StreamFeed).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/media_file.h"
+#include "platform/audio/track_reader.h"
 
 namespace audio {
 
@@ -45,26 +46,26 @@ class Stream {
   friend class StreamReader;
 };
 
-class StreamReader {
+class StreamReader final : public TrackReader {
  public:
   // Opens its own decoder on the stream's file; a file gone since the clip was loaded gives a
   // reader that reads nothing, with the reason in error().
   explicit StreamReader(std::shared_ptr<const Stream> stream);
-  ~StreamReader();
+  ~StreamReader() override;
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;
 
   // Decodes the next frames as interleaved float stereo at 48 kHz into `out` (room for
   // 2 * frames floats). Returns how many it wrote; fewer than asked means the track ended,
   // either at its end or where damaged data starts (then error() says so).
-  size_t Read(float* out, size_t frames);
+  size_t Read(float* out, size_t frames) override;
   // Moves to a frame of the mixer's format (clamped to the length, and to where damage was
   // found: nothing past it plays).
-  void Seek(size_t frame);
+  void Seek(size_t frame) override;
   // Frames of the mixer's format read (or sought to) so far.
   size_t position() const { return position_; }
   // Why reading stopped early, once; "" when it did not.
-  std::string TakeError();
+  std::string TakeError() override;
   bool failed() const { return failed_; }
 
  private:

@@ -12,13 +12,14 @@ float Clamp01(float v) {
 }
 
 // Adds `clip` from frame `pos` into frames [at, n) of `out` (null: only moves `pos`), the gain
-// at output frame i being scale * (gain0 + gainStep * i). A streamed clip is decoded through
-// `reader` into `scratch`; time that is not heard (no output, silent) is not decoded, the
-// reader catches up with a seek when it is heard again. Returns false once a clip that does
-// not loop has run out, or a stream has met damaged data.
-bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, StreamReader* reader,
+// at output frame i being scale * (gain0 + gainStep * i). A streamed clip is copied from what
+// `feed` has decoded ahead (waited for with `wait`); time that is not heard (no output,
+// silent) is not taken, the feed is repositioned when it is heard again. Where the feed has
+// not got to yet the rest is silence and `pos` holds. Returns false once a clip that does not
+// loop has run out, or a stream has ended early.
+bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, StreamFeed* feed,
               std::vector<float>& scratch, size_t& pos, bool loop, float scale, float gain0,
-              float gainStep) {
+              float gainStep, bool wait) {
   const size_t frames = clip.frames();
   auto wrapOrEnd = [&] {
     if (pos < frames) return true;
@@ -41,12 +42,14 @@ bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, StreamReader* r
       if (!clip.stream) {
         mix(clip.samples.data() + 2 * pos, run);
       } else {
-        if (!reader) return false;
+        if (!feed) return false;
         run = std::min(run, scratch.size() / 2);
-        if (reader->position() != pos) reader->Seek(pos);
-        const size_t got = reader->Read(scratch.data(), run);
+        const size_t got = feed->Take(pos, scratch.data(), run, wait);
         mix(scratch.data(), got);
-        if (got < run) return false;
+        if (got < run) {
+          pos += got;
+          return !feed->EndedAt(pos);
+        }
       }
     }
     at += run;
@@ -57,28 +60,29 @@ bool PlayInto(float* out, size_t at, size_t n, const Clip& clip, StreamReader* r
 
 constexpr size_t kScratchFrames = 4096;
 
-std::unique_ptr<StreamReader> ReaderFor(const std::shared_ptr<const Clip>& clip) {
-  if (!clip || !clip->stream) return nullptr;
-  return std::make_unique<StreamReader>(clip->stream);
-}
-
 }  // namespace
 
-Voice::Voice(std::shared_ptr<std::mutex> lock) : lock_(std::move(lock)) {}
+Voice::Voice(std::shared_ptr<std::mutex> lock, std::shared_ptr<DecodeWorker> decoder)
+    : lock_(std::move(lock)), decoder_(std::move(decoder)) {}
+
+std::shared_ptr<StreamFeed> Voice::FeedFor(const std::shared_ptr<const Clip>& clip) const {
+  if (!clip || !clip->stream || !decoder_) return nullptr;
+  return decoder_->Feed(clip->stream);
+}
 
 void Voice::SetClip(std::shared_ptr<const Clip> clip) {
   {
     std::lock_guard guard(*lock_);
     if (clip == clip_) return;
   }
-  // Opened before locking and closed after: file work never holds up the audio thread. Only
-  // the main thread changes the clip, so it is still the one compared above.
-  std::unique_ptr<StreamReader> reader = ReaderFor(clip);
-  std::unique_ptr<StreamReader> old;
+  // The decoding worker opens the file; the old feed goes after unlocking. Only the main
+  // thread changes the clip, so it is still the one compared above.
+  std::shared_ptr<StreamFeed> feed = FeedFor(clip);
+  std::shared_ptr<StreamFeed> old;
   std::lock_guard guard(*lock_);
-  old = std::move(reader_);
-  reader_ = std::move(reader);
-  if (reader_ && scratch_.empty()) scratch_.resize(2 * kScratchFrames);
+  old = std::move(feed_);
+  feed_ = std::move(feed);
+  if (feed_ && scratch_.empty()) scratch_.resize(2 * kScratchFrames);
   clip_ = std::move(clip);
   playing_ = false;
   paused_ = false;
@@ -102,15 +106,15 @@ void Voice::Play(long long delayFrames) {
 
 void Voice::PlayOneShot(std::shared_ptr<const Clip> clip, float volumeScale) {
   if (!clip || clip->frames() == 0) return;
-  std::shared_ptr<StreamReader> reader = ReaderFor(clip);
+  std::shared_ptr<StreamFeed> feed = FeedFor(clip);
   OneShot dropped;  // freed after unlocking
   std::lock_guard guard(*lock_);
   if (oneShots_.size() >= kMaxOneShots) {
     dropped = std::move(oneShots_.front());
     oneShots_.erase(oneShots_.begin());
   }
-  if (reader && scratch_.empty()) scratch_.resize(2 * kScratchFrames);
-  oneShots_.push_back(OneShot{std::move(clip), std::move(reader), 0, Clamp01(volumeScale), false});
+  if (feed && scratch_.empty()) scratch_.resize(2 * kScratchFrames);
+  oneShots_.push_back(OneShot{std::move(clip), std::move(feed), 0, Clamp01(volumeScale), false});
 }
 
 void Voice::Pause() {
@@ -165,16 +169,22 @@ void Voice::SetPosition(long long frames) {
 
 void Voice::Advance(size_t frames) {
   std::lock_guard guard(*lock_);
-  MixLocked(nullptr, frames, 1, 1);
+  MixLocked(nullptr, frames, 1, 1, false);
 }
 
-void Voice::TakeReaderError(StreamReader& reader) {
-  std::string error = reader.TakeError();
+void Voice::TakeFeedError(StreamFeed& feed) {
+  std::string error = feed.TakeError();
   if (!error.empty()) errors_.push_back(std::move(error));
 }
 
 std::vector<std::string> Voice::TakeErrors() {
   std::lock_guard guard(*lock_);
+  auto gaps = [this](StreamFeed* feed) {
+    if (!feed) return;
+    for (std::string& line : feed->TakeGapReports()) errors_.push_back(std::move(line));
+  };
+  gaps(feed_.get());
+  for (auto& v : oneShots_) gaps(v.feed.get());
   return std::exchange(errors_, {});
 }
 
@@ -185,7 +195,7 @@ void Voice::Release() {
   oneShots_.clear();
 }
 
-void Voice::MixLocked(float* out, size_t n, float gainFrom, float gainTo) {
+void Voice::MixLocked(float* out, size_t n, float gainFrom, float gainTo, bool wait) {
   if (n == 0 || released_) return;
   const float base = settings_.mute ? 0.0f : Clamp01(settings_.volume);
   const float step = (gainTo - gainFrom) / static_cast<float>(n);
@@ -196,9 +206,9 @@ void Voice::MixLocked(float* out, size_t n, float gainFrom, float gainTo) {
       at = static_cast<size_t>(std::min<long long>(delayFrames_, static_cast<long long>(n)));
       delayFrames_ -= static_cast<long long>(at);
     }
-    if (delayFrames_ == 0 && !PlayInto(out, at, n, *clip_, reader_.get(), scratch_, position_,
-                                       settings_.loop, base, gainFrom, step)) {
-      if (reader_) TakeReaderError(*reader_);
+    if (delayFrames_ == 0 && !PlayInto(out, at, n, *clip_, feed_.get(), scratch_, position_,
+                                       settings_.loop, base, gainFrom, step, wait)) {
+      if (feed_) TakeFeedError(*feed_);
       // Rewound on the next Play; until then the position reads as the clip's end.
       playing_ = false;
       position_ = clip_->frames();
@@ -206,9 +216,9 @@ void Voice::MixLocked(float* out, size_t n, float gainFrom, float gainTo) {
   }
   for (auto& v : oneShots_) {
     if (v.paused) continue;
-    if (!PlayInto(out, 0, n, *v.clip, v.reader.get(), scratch_, v.position, false, base * v.scale,
-                  gainFrom, step)) {
-      if (v.reader) TakeReaderError(*v.reader);
+    if (!PlayInto(out, 0, n, *v.clip, v.feed.get(), scratch_, v.position, false, base * v.scale,
+                  gainFrom, step, wait)) {
+      if (v.feed) TakeFeedError(*v.feed);
       v.clip.reset();
     }
   }

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/audio/clip.h"
-#include "platform/audio/stream.h"
+#include "platform/audio/decode_worker.h"
+#include "platform/audio/stream_feed.h"
 
 namespace audio {
 
@@ -26,9 +27,15 @@ class Voice {
     bool mute = false;
     bool loop = false;
     std::string group = "master";
+    // Its own volume is the phone's volume (a source the settings page sets): the mixer's
+    // master volume is not applied again on top of it.
+    bool carriesMaster = false;
   };
 
-  explicit Voice(std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>());
+  // `decoder` keeps its streamed clips decoded ahead; without one (a voice no mixer plays)
+  // they only keep time.
+  explicit Voice(std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>(),
+                 std::shared_ptr<DecodeWorker> decoder = nullptr);
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
 
@@ -63,10 +70,13 @@ class Voice {
 
   // The mixer, with the lock held: adds `frames` frames of this voice's sound to `out`
   // (interleaved stereo; null to only move time), the group gain going linearly from
-  // `gainFrom` to `gainTo` across them.
-  void MixLocked(float* out, size_t frames, float gainFrom, float gainTo);
+  // `gainFrom` to `gainTo` across them. With `wait` a streamed clip's decoding is waited for;
+  // without, what is not decoded yet is silence and the clip's position holds.
+  void MixLocked(float* out, size_t frames, float gainFrom, float gainTo, bool wait);
   const std::string& groupLocked() const { return settings_.group; }
-  // Why streamed clips stopped early (damaged data) since the last call, one line each.
+  bool carriesMasterLocked() const { return settings_.carriesMaster; }
+  // Why streamed clips stopped early (damaged data), and the gaps where their decoding fell
+  // behind, since the last call, one line each.
   std::vector<std::string> TakeErrors();
   // Set when the owning source goes away; the mixer drops released voices.
   void Release();
@@ -75,19 +85,21 @@ class Voice {
  private:
   struct OneShot {
     std::shared_ptr<const Clip> clip;
-    std::shared_ptr<StreamReader> reader;  // streamed clips only
+    std::shared_ptr<StreamFeed> feed;  // streamed clips only
     size_t position = 0;
     float scale = 1;
     bool paused = false;
   };
 
-  void TakeReaderError(StreamReader& reader);
+  void TakeFeedError(StreamFeed& feed);
+  std::shared_ptr<StreamFeed> FeedFor(const std::shared_ptr<const Clip>& clip) const;
 
   std::shared_ptr<std::mutex> lock_;
+  const std::shared_ptr<DecodeWorker> decoder_;
   Settings settings_;
   std::shared_ptr<const Clip> clip_;
-  std::unique_ptr<StreamReader> reader_;  // the main clip's decoder when it is streamed
-  std::vector<float> scratch_;            // decoded frames on their way into the mix
+  std::shared_ptr<StreamFeed> feed_;  // the main clip's, when it is streamed
+  std::vector<float> scratch_;        // decoded frames on their way into the mix
   std::vector<std::string> errors_;
   size_t position_ = 0;  // frames into the main clip
   long long delayFrames_ = 0;
