@@ -14,6 +14,7 @@
 #include "app/frame_pacer.h"
 #include "app/frame_stats.h"
 #include "app/platform_services.h"
+#include "corner/play_time_keeper.h"
 #include "platform/device/app_exit.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
@@ -148,6 +149,14 @@ int App::RunDesktop() {
                                             event.window.event == SDL_WINDOWEVENT_SHOWN ||
                                             event.window.event == SDL_WINDOWEVENT_RESTORED)) {
         window->renderer().Invalidate();
+      }
+      if (event.type == SDL_WINDOWEVENT) {
+        // Play time counts only while the child can see the phone.
+        auto e = event.window.event;
+        if (auto* keeper = world_->services().Find<corner::PlayTimeKeeper>();
+            keeper && (e == SDL_WINDOWEVENT_MINIMIZED || e == SDL_WINDOWEVENT_HIDDEN ||
+                       e == SDL_WINDOWEVENT_RESTORED || e == SDL_WINDOWEVENT_SHOWN))
+          keeper->SetVisible(e == SDL_WINDOWEVENT_RESTORED || e == SDL_WINDOWEVENT_SHOWN);
       }
       if (event.type == SDL_QUIT && !options_.fullscreen) running = false;
       if (auto point = window->PressPoint(event)) inputs.push_back({InputEvent::Down, *point, {}});
