@@ -278,8 +278,6 @@ BENCHMARK(BM_WindowStopsOnSignal)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-}  // namespace
-
 // Clicks the window at (x, y) of its 540x960 layout until `seen` is in the trace; false when it
 // never is (each click is retried, so a slow machine only takes longer).
 bool ClickUntil(int display, int x, int y, const fs::path& trace, const std::string& seen) {

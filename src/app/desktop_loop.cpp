@@ -16,6 +16,7 @@
 #include "app/grown_up_gate.h"
 #include "app/platform_services.h"
 #include "app/single_instance.h"
+#include "corner/play_time_keeper.h"
 #include "platform/device/app_exit.h"
 #include "platform/device/random.h"
 #include "platform/engine/world.h"
@@ -170,6 +171,14 @@ int App::RunDesktop() {
                                             event.window.event == SDL_WINDOWEVENT_SHOWN ||
                                             event.window.event == SDL_WINDOWEVENT_RESTORED)) {
         window->renderer().Invalidate();
+      }
+      if (event.type == SDL_WINDOWEVENT) {
+        // Play time counts only while the child can see the phone.
+        auto e = event.window.event;
+        if (auto* keeper = world_->services().Find<corner::PlayTimeKeeper>();
+            keeper && (e == SDL_WINDOWEVENT_MINIMIZED || e == SDL_WINDOWEVENT_HIDDEN ||
+                       e == SDL_WINDOWEVENT_RESTORED || e == SDL_WINDOWEVENT_SHOWN))
+          keeper->SetVisible(e == SDL_WINDOWEVENT_RESTORED || e == SDL_WINDOWEVENT_SHOWN);
       }
       if (event.type == SDL_QUIT && !options_.fullscreen) running = false;
       if (auto point = window->PressPoint(event)) inputs.push_back({InputEvent::Down, *point, {}});

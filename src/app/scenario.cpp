@@ -178,6 +178,21 @@ std::string CheckArgs(Command& c, const scenes::Registry& registry, double step)
     if (a.size() != 1 || !a[0].ends_with(".wav")) return "usage: mic FILE.wav";
     return "";
   }
+  if (n == "playtime") {
+    const char* usage =
+        "usage: playtime limit 10|15|20|30|45|60|off, or playtime quiet HH:MM HH:MM|off";
+    auto isTime = [](const std::string& w) {
+      static const std::regex time(R"(([01]\d|2[0-3]):[0-5]\d)");
+      return std::regex_match(w, time);
+    };
+    static const std::set<std::string> limits = {"10", "15", "20", "30", "45", "60", "off"};
+    if (a.size() == 2 && a[0] == "limit" && limits.contains(a[1])) return "";
+    if (a.size() == 2 && a[0] == "quiet" && a[1] == "off") return "";
+    if (a.size() == 3 && a[0] == "quiet" && isTime(a[1]) && isTime(a[2])) {
+      return a[1] == a[2] ? "playtime quiet: the quiet hours start and end at the same time" : "";
+    }
+    return usage;
+  }
   if (n == "gallery") return a.size() == 1 ? OneOf(a[0], {"fail", "ok"}) : "usage: gallery fail|ok";
   if (n == "wait") {
     if (a.size() != 1 || !ReadNumber(a[0], x) || x < 0) return "usage: wait SECONDS";

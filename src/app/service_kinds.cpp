@@ -5,6 +5,7 @@
 #include "app/ad_services.h"
 #include "app/grown_up_gate.h"
 #include "app/permission_dialog.h"
+#include "app/play_time_service.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_output_device.h"
 #include "platform/audio/sdl_output_device.h"
@@ -378,6 +379,7 @@ constexpr ServiceKind kKinds[] = {
     {"camera", DesktopCamera, SimulatedCamera},
     {"gallery", DesktopGallery, SimulatedGallery},
     {"mic", DesktopMicrophone, SimulatedMicrophone},
+    {"playtime", DesktopPlayTime, SimulatedPlayTime},
 };
 
 }  // namespace

@@ -40,7 +40,9 @@ void GallerySaver::SaveImageToGallery(GalleryImage image, std::string album, std
           failing_,
           &world_.trace(),
           world_.queue().Reserve(world_.time().frameCount + kReportFrames, "gallery save"),
-          std::move(callback)};
+          std::move(callback),
+          pending_};
+  ++*pending_;
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
@@ -73,11 +75,12 @@ void GallerySaver::Run() {
       }
     }
     // The world may be gone by now: the ticket then drops the report unrun.
-    job.ticket.Post(
-        [trace = job.trace, result = std::move(result), callback = std::move(job.callback)] {
-          trace->Write("photo", result.ok ? "saved " + result.path : "failed " + result.error);
-          if (callback) callback(result.ok, result.path);
-        });
+    job.ticket.Post([trace = job.trace, result = std::move(result),
+                     callback = std::move(job.callback), pending = std::move(job.pending)] {
+      --*pending;
+      trace->Write("photo", result.ok ? "saved " + result.path : "failed " + result.error);
+      if (callback) callback(result.ok, result.path);
+    });
   }
 }
 

@@ -52,6 +52,8 @@ class GallerySaver {
   void SetFailing(bool failing) { failing_ = failing; }
 
   const GalleryStore& store() const { return *store_; }
+  // Main thread: saves asked for whose report has not run yet.
+  int pending() const { return *pending_; }
 
  private:
   struct Job {
@@ -62,12 +64,14 @@ class GallerySaver {
     engine::Trace* trace = nullptr;
     engine::MainThreadQueue::Ticket ticket;
     Callback callback;
+    std::shared_ptr<int> pending;
   };
   void Run();
 
   engine::World& world_;
   std::unique_ptr<GalleryStore> store_;
   bool failing_ = false;
+  std::shared_ptr<int> pending_ = std::make_shared<int>(0);
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;

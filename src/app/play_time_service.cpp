@@ -1,0 +1,58 @@
+#include "app/play_time_service.h"
+
+#include "app/grown_up_gate.h"
+#include "app/service_kinds.h"
+#include "corner/play_time_keeper.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device/device_clock.h"
+#include "platform/device/device_log.h"
+#include "platform/device/gallery_saver.h"
+#include "platform/device/preferences.h"
+#include "platform/engine/world.h"
+
+namespace app {
+
+namespace {
+
+corner::PlayTimeKeeper* MakeKeeper(ServiceContext& c, MadeService& made) {
+  auto& services = c.world.services();
+  auto* keeper = made.Keep(std::make_unique<corner::PlayTimeKeeper>(corner::PlayTimeKeeper::Parts{
+      c.world, *services.Find<device::Preferences>(), *services.Find<device::DeviceClock>(), c.log,
+      c.audio ? &c.audio->mixer() : nullptr, services.Find<device::GallerySaver>(),
+      [gate = &c.gate](const std::string& what, std::function<void()> pass) {
+        gate->Ask(what, std::move(pass));
+      }}));
+  c.world.AddTicker(keeper);
+  services.Provide(keeper);
+  // Its sleep screen lives in the world: it goes while the world still stands.
+  made.goesAtDetach = true;
+  made.detach = [world = &c.world, keeper] { world->RemoveTicker(keeper); };
+  return keeper;
+}
+
+}  // namespace
+
+std::string DesktopPlayTime(ServiceContext& c, MadeService& made) {
+  MakeKeeper(c, made);
+  return "";
+}
+
+std::string SimulatedPlayTime(ServiceContext& c, MadeService& made) {
+  auto* keeper = MakeKeeper(c, made);
+  made.commands.emplace_back("playtime", [keeper](const Command& command) {
+    const auto& a = command.args;
+    if (a[0] == "limit") {
+      if (!keeper->SetLimit(a[1] == "off" ? 0 : std::stoi(a[1])))
+        return StepResult::Break("playtime limit: " + a[1] + " is none of 10, 15, 20, 30, 45, 60");
+    } else if (a[1] == "off") {
+      keeper->SetQuietHours(std::nullopt);
+    } else {
+      keeper->SetQuietHours(
+          corner::QuietHours{*corner::ReadClockTime(a[1]), *corner::ReadClockTime(a[2])});
+    }
+    return StepResult::Pass();
+  });
+  return "";
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+// The parents' play time through the real scenes: each data/playtime_*.scn file is one
+// behaviour; a restart is two runs sharing a data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tinyphone_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Data(const char* name) {
+  return fs::path(TINYPHONE_SOURCE_DIR) / "tests/scenarios/data" / name;
+}
+
+class PlayTimeScenario : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayTimeScenario, Holds) {
+  auto run = tinyphone_test::RunTinyphone("--headless --scenario " + Data(GetParam()).string() +
+                                          " --trace-file /dev/null");
+  EXPECT_EQ(run.code, 0) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayTime, PlayTimeScenario,
+                         ::testing::Values("playtime_song.scn", "playtime_midnight.scn"),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
+
+// The limit set in the first run and the six minutes played both come back in the second.
+TEST(PlayTimeRestart, SameDayCarriesTheTotalOver) {
+  fs::path data =
+      fs::temp_directory_path() /
+      ("tinyphone-playtime-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(data);
+  for (const char* file : {"playtime_restart_first.scn", "playtime_restart_second.scn"}) {
+    auto run =
+        tinyphone_test::RunTinyphone("--headless --data-dir " + data.string() + " --scenario " +
+                                     Data(file).string() + " --trace-file /dev/null");
+    EXPECT_EQ(run.code, 0) << file << ": " << run.err;
+  }
+  fs::remove_all(data);
+}
+
+}  // namespace
