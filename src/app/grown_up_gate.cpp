@@ -1,6 +1,7 @@
 #include "app/grown_up_gate.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "platform/device/random.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "shell/sound_manager.h"
 
 namespace app {
@@ -48,10 +50,15 @@ std::string GrownUpGate::Question(int a, int b) {
   return std::string("What is ") + kWords.at(a) + " plus " + kWords.at(b) + "?";
 }
 
-void GrownUpGate::Ask(const std::string& url, std::function<void()> pass) {
+void GrownUpGate::Ask(const std::string& what, std::function<void()> pass, const std::string& why) {
+  // The request it stood for is over, unanswered.
+  if (auto fail = std::exchange(fail_, nullptr)) fail();
   pass_ = std::move(pass);
-  world_.trace().Write("gate", "ask " + url);
-  if (showing()) return;
+  world_.trace().Write("gate", "ask " + what);
+  if (showing()) {
+    if (auto* label = root_->Find("Card/Why")) label->GetComponent<ui::Text>()->SetText(why);
+    return;
+  }
   int a = 0, b = 0;
   do {
     a = random_.NextInt(kLowest, kHighest + 1);
@@ -60,11 +67,19 @@ void GrownUpGate::Ask(const std::string& url, std::function<void()> pass) {
   answer_ = a + b;
   entered_.clear();
   std::string question = Question(a, b);
-  Build(question);
+  Build(question, why);
   world_.trace().Write("gate", "question " + question);
 }
 
-void GrownUpGate::Build(const std::string& question) {
+void GrownUpGate::Decide(const std::string& what, const std::string& why,
+                         std::function<void(bool)> answer) {
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+  Ask(
+      what, [shared] { (*shared)(true); }, why);
+  fail_ = [shared] { (*shared)(false); };
+}
+
+void GrownUpGate::Build(const std::string& question, const std::string& why) {
   engine::GameObject& root = world_.CreateRoot(kRootName);
   root.SurviveSceneChange();
   root_ = &root;
@@ -80,7 +95,7 @@ void GrownUpGate::Build(const std::string& question) {
   band.AddComponent<ui::Image>().color = {1, 0.72f, 0.2f, 1};
 
   Label(card, "Title", "Ask a grown-up", {0, -640}, {880, 110}, {76, kInk});
-  Label(card, "Why", "This link leaves Tinyphone.", {0, -540}, {880, 70}, {42, kInk, false});
+  Label(card, "Why", why, {0, -540}, {880, 70}, {42, kInk, false});
   Label(card, "Question", question, {0, -440}, {880, 110}, {60, kInk});
   typed_ = &Label(card, "Typed", "_ _", {0, -300}, {600, 120}, {84, kInk});
 
@@ -110,6 +125,7 @@ void GrownUpGate::Press(int digit) {
     return;
   }
   auto pass = std::move(pass_);
+  fail_ = nullptr;
   Close("passed");
   if (pass) pass();
 }
@@ -120,6 +136,7 @@ void GrownUpGate::Close(const char* why) {
   typed_ = {};
   pass_ = nullptr;
   world_.trace().Write("gate", why);
+  if (auto fail = std::exchange(fail_, nullptr)) fail();
 }
 
 }  // namespace app

@@ -66,6 +66,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--sim", sim,
                  "comma-separated kinds to simulate in the window: net, audio, "
                  "permission, battery, clock, ads, camera, mic, gallery, url, all");
+  cli.add_flag("--test-ads", o.testAds,
+               "window: show the ad networks' test ads (by default no network fills here)");
   std::string seed;
   cli.add_option("--seed", seed, "seed of the app's random numbers (0 to 2^64-1)");
   cli.add_option("--audio-out", o.audioOut, "headless: write what was heard to this WAV file");
