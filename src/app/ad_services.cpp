@@ -63,7 +63,9 @@ void AdServices::FitToPhone(bool linkOnLearnMore) {
   engine::World* world = &world_;
   auto closeLook = [] {
     auto* ads = AdManager::Instance();
-    auto* close = ads && ads->internalAd.close ? ads->internalAd.close->image : nullptr;
+    auto* close = ads && ads->internalAd.close
+                      ? ads->internalAd.close->gameObject().GetComponent<ui::Image>()
+                      : nullptr;
     return close ? close->sprite : nullptr;
   };
   adsdk::AdScreen::LearnMore learnMore;
