@@ -60,7 +60,7 @@ TEST(DesktopAdsGateWindow, NoSdkLinesTheHouseAdAndTheSettingsGate) {
       << "sleep 1.5; mark failed_to\n"
       << "settings 3; type_number $(answer); wait_count 'gate passed' 1\n"
       << "wait_count 'house.interstitial.show' 1; sleep 1.2\n"
-      << "press 455 165; wait_count 'active panelSetting true' 1; sleep 0.5\n"
+      << "press 455 210; wait_count 'active panelSetting true' 1; sleep 0.5\n"
       << "kill -TERM $PID; wait $PID\n";
   std::string command =
       "timeout 240 xvfb-run -a -s '-screen 0 720x1280x24' bash " + (dir / "drive.sh").string();

@@ -56,7 +56,7 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
       << "  press 420 440\n"  // settings
       << "  wait_for $1 'gate ask settings'; pass_gate $1\n"
       << "  wait_for $1 'house.interstitial.show'; sleep 1.2\n"
-      << "  press 455 165\n"  // the ad's close
+      << "  press 455 210\n"  // the ad's close
       << "  wait_for $1 'active panelSetting true'; sleep 1.2\n"
       << "}\n"
       << "open_page first\n"
