@@ -6,18 +6,34 @@
 #include "platform/ads/load_policy.h"
 #include "platform/ads/startapp_stand_in.h"
 #include "platform/ads/video_ads_stand_in.h"
+#include "platform/device/url_opener.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/finger_press.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace app {
 
-AdServices::AdServices(engine::World& world, bool simulated, unsigned seed) : world_(world) {
+namespace {
+
+// The phone's screen in the phone scene, where a banner may lie without covering the keys.
+constexpr const char* kPhoneScreen = "/Phone/Screen";
+// Where a test ad's "Learn more" leads: it has no advertiser, but the press shows.
+constexpr const char* kTestAdLink = "https://example.com/test-ad";
+
+}  // namespace
+
+AdServices::AdServices(engine::World& world, Backend backend, unsigned seed) : world_(world) {
   screen_ = std::make_shared<adsdk::AdScreen>(world);
-  if (simulated) {
+  FitToPhone(backend == Backend::TestAds);
+  if (backend == Backend::Simulated) {
     auto scripted = std::make_shared<adsdk::ScriptedLoads>();
     scripted_ = scripted.get();
     policy_ = scripted;
+  } else if (backend == Backend::NoSdk) {
+    policy_ = std::make_shared<adsdk::NoSdkLoads>();
   } else {
     auto test = std::make_shared<adsdk::TestAdLoads>(seed);
     testLoads_ = test.get();
@@ -41,6 +57,29 @@ void AdServices::Detach() {
   if (videoAds_) videoAds_->core().Detach();
   if (startapp_) startapp_->core().Detach();
   if (screen_) screen_->Detach();
+}
+
+void AdServices::FitToPhone(bool linkOnLearnMore) {
+  engine::World* world = &world_;
+  auto closeLook = [] {
+    auto* ads = AdManager::Instance();
+    auto* close = ads && ads->internalAd.close
+                      ? ads->internalAd.close->gameObject().GetComponent<ui::Image>()
+                      : nullptr;
+    return close ? close->sprite : nullptr;
+  };
+  adsdk::AdScreen::LearnMore learnMore;
+  if (linkOnLearnMore) {
+    learnMore = [world](adsdk::Network) {
+      if (auto* urls = world->services().Find<device::UrlOpener>()) urls->Open(kTestAdLink);
+    };
+  }
+  auto bannerArea = [world]() -> std::optional<ui::Rect> {
+    auto* screen = world->Find(kPhoneScreen);
+    auto* rect = screen ? screen->GetComponent<ui::RectTransform>() : nullptr;
+    return rect ? std::optional(rect->CanvasRect()) : std::nullopt;
+  };
+  screen_->Fit(closeLook, std::move(learnMore), bannerArea);
 }
 
 void AdServices::Settle() {

@@ -23,7 +23,10 @@ namespace app {
 
 class AdServices {
  public:
-  AdServices(engine::World& world, bool simulated, unsigned seed);
+  // Simulated: the scenario's script; NoSdk: the desktop as it is (no network fills, the house
+  // ad serves); TestAds: the networks' test ads, for developers.
+  enum class Backend { Simulated, NoSdk, TestAds };
+  AdServices(engine::World& world, Backend backend, unsigned seed);
   ~AdServices();
 
   // `ads`, `ad close|finish|skip|fail|click`.
@@ -34,6 +37,9 @@ class AdServices {
  private:
   // Waits for the SDK threads and runs what they posted: a command's listeners have run.
   void Settle();
+  // The test ads' close looks like the house ad's, their "Learn more" is a link, and banners
+  // lie on the phone's screen.
+  void FitToPhone(bool linkOnLearnMore);
 
   engine::World& world_;
   std::shared_ptr<adsdk::AdScreen> screen_;

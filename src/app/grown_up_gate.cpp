@@ -1,6 +1,7 @@
 #include "app/grown_up_gate.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "platform/device/app_exit.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "shell/sound_manager.h"
 
 namespace app {
@@ -50,9 +52,14 @@ std::string GrownUpGate::Question(int a, int b) {
 }
 
 void GrownUpGate::Ask(const std::string& what, std::function<void()> pass, const std::string& why) {
+  // The request it stood for is over, unanswered.
+  if (auto fail = std::exchange(fail_, nullptr)) fail();
   pass_ = std::move(pass);
   world_.trace().Write("gate", "ask " + what);
-  if (showing()) return;
+  if (showing()) {
+    if (auto* label = root_->Find("Card/Why")) label->GetComponent<ui::Text>()->SetText(why);
+    return;
+  }
   int a = 0, b = 0;
   do {
     a = random_.NextInt(kLowest, kHighest + 1);
@@ -69,6 +76,14 @@ void GrownUpGate::Guard(device::AppExit& exit) {
   exit.SetConfirm([this](std::function<void()> quit) {
     Ask("exit", std::move(quit), "This closes Tinyphone.");
   });
+}
+
+void GrownUpGate::Decide(const std::string& what, const std::string& why,
+                         std::function<void(bool)> answer) {
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+  Ask(
+      what, [shared] { (*shared)(true); }, why);
+  fail_ = [shared] { (*shared)(false); };
 }
 
 void GrownUpGate::Build(const std::string& question, const std::string& why) {
@@ -117,6 +132,7 @@ void GrownUpGate::Press(int digit) {
     return;
   }
   auto pass = std::move(pass_);
+  fail_ = nullptr;
   Close("passed");
   if (pass) pass();
 }
@@ -127,6 +143,7 @@ void GrownUpGate::Close(const char* why) {
   typed_ = {};
   pass_ = nullptr;
   world_.trace().Write("gate", why);
+  if (auto fail = std::exchange(fail_, nullptr)) fail();
 }
 
 }  // namespace app

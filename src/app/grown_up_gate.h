@@ -1,10 +1,13 @@
-// The window's check for a grown-up before a link leaves the app or a kiosk is left: a sum in
-// words whose two-digit answer is typed on a keypad. Random taps almost never pass; "Back" leaves.
+// The window's check for a grown-up before a link leaves the app, a kiosk is left, the settings
+// open or a permission is given: a sum in words answered on a keypad. Random taps almost never
+// pass; "Back" leaves.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "platform/device/grown_up_check.h"
 #include "platform/engine/handle.h"
 
 namespace engine {
@@ -21,13 +24,13 @@ class Text;
 
 namespace app {
 
-class GrownUpGate {
+class GrownUpGate : public device::GrownUpCheck {
  public:
   static constexpr const char* kRootName = "GrownUpGate";
 
   // `random` picks the sums; it must outlive the gate.
   GrownUpGate(engine::World& world, device::Random& random) : world_(world), random_(random) {}
-  ~GrownUpGate();
+  ~GrownUpGate() override;
   GrownUpGate(const GrownUpGate&) = delete;
   GrownUpGate& operator=(const GrownUpGate&) = delete;
 
@@ -39,7 +42,13 @@ class GrownUpGate {
   // From now on `exit` quits only past the gate; a failed gate leaves whatever asked to quit
   // (the exit dialog) as it was.
   void Guard(device::AppExit& exit);
+  // As Ask, and `answer` hears every ending: true past the right answer, false after Back, a
+  // wrong answer, or a later request taking the gate over.
+  void Decide(const std::string& what, const std::string& why, std::function<void(bool)> answer);
   bool showing() const;
+  void Check(const std::string& what, const std::string& why, std::function<void()> pass) override {
+    Ask(what, std::move(pass), why);
+  }
 
   // The question for a sum, in words: "What is seven plus five?".
   static std::string Question(int a, int b);
@@ -54,6 +63,7 @@ class GrownUpGate {
   engine::Handle<engine::GameObject> root_;
   engine::Handle<ui::Text> typed_;
   std::function<void()> pass_;
+  std::function<void()> fail_;  // what hears that the request did not pass
   int answer_ = 0;
   std::string entered_;
 };

@@ -97,6 +97,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                  "comma-separated kinds to simulate in the window: " + kinds +
                      "or all (headless runs simulate every kind)")
       ->group(window);
+  cli.add_flag("--test-ads", o.testAds,
+               "show the ad networks' test ads (by default no network fills in the window)")
+      ->group(window);
   std::string seed;
   cli.add_option("--seed", seed,
                  "seed of the random numbers (0 to 2^64-1): headless, and the window's "

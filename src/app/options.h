@@ -20,6 +20,7 @@ struct Options {
   std::string assets = TINYPHONE_ASSETS;  // the command line finds the installed ones
   bool fullscreen = false;
   std::set<std::string> sim;  // kinds whose simulated service the window uses
+  bool testAds = false;       // window: the ad networks' test ads instead of none
   uint64_t seed = 1;
   std::string audioOut;    // headless: write the mix as WAV here
   std::string probeUrl;    // empty: the boot scene's setting

@@ -1,52 +1,47 @@
-// The desktop app's own permission dialog, drawn in the phone's style over everything (it
-// survives scene changes): "Allow", "Don't allow" and, after one refusal, "Don't ask again".
+// The desktop app's permission prompt: the question, asked of a grown-up inside the grown-up
+// gate. The right answer allows; Back or a wrong answer refuses for now, never for good.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/device/desktop_permission_service.h"
-#include "platform/engine/handle.h"
-
-namespace engine {
-class GameObject;
-class World;
-}  // namespace engine
 
 namespace app {
+
+class GrownUpGate;
 
 class PermissionDialog {
  public:
   using Answer = std::function<void(device::PermissionChoice)>;
-  static constexpr const char* kRootName = "PermissionDialog";
 
-  explicit PermissionDialog(engine::World& world) : world_(world) {}
-  ~PermissionDialog();
+  // `gate` must outlive the dialog's questions (an answer after the dialog has gone is dropped).
+  explicit PermissionDialog(GrownUpGate& gate) : gate_(gate) {}
   PermissionDialog(const PermissionDialog&) = delete;
   PermissionDialog& operator=(const PermissionDialog&) = delete;
 
-  // Shows the question now, or after the dialogs already waiting. Fits DesktopPermissionService's
-  // prompt: `service.SetPrompt([&dialog](auto&&... a) { dialog.Ask(a...); })`.
-  void Ask(const std::string& permission, bool refusedBefore, Answer answer);
-  bool showing() const;
+  // Asks now, or after the questions already waiting. Fits DesktopPermissionService's prompt:
+  // `service.SetPrompt([&dialog](auto&&... a) { dialog.Ask(a...); })`.
+  void Ask(const std::string& permission, Answer answer);
+  bool showing() const { return static_cast<bool>(current_); }
 
-  // The question the dialog asks for a platform permission name.
+  // The question the prompt asks for a platform permission name.
   static std::string Question(const std::string& permission);
 
  private:
   struct Question_ {
     std::string permission;
-    bool refusedBefore;
     Answer answer;
   };
   void ShowNext();
   void Close(device::PermissionChoice choice);
 
-  engine::World& world_;
+  GrownUpGate& gate_;
   std::deque<Question_> waiting_;
-  engine::Handle<engine::GameObject> root_;
   Answer current_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -80,23 +80,25 @@ std::string SimulatedBattery(ServiceContext& c, MadeService& made) {
 // --- runtime permissions ---------------------------------------------------------------------
 
 std::string DesktopPermissions(ServiceContext& c, MadeService& made) {
-  // The window asks in its own dialog; the answers live in the data folder.
+  // The gate asks in the window; the answers live in the data folder.
   auto* permissions = made.Keep(std::make_unique<device::DesktopPermissionService>(
       c.options.dataDir, Logger(c), &c.world.trace()));
   auto dialog = std::make_shared<std::unique_ptr<PermissionDialog>>(
-      std::make_unique<PermissionDialog>(c.world));
+      std::make_unique<PermissionDialog>(c.gate));
   made.objects.push_back(dialog);
-  permissions->SetPrompt(
-      [dialog = dialog->get()](const std::string& name, bool refused, auto answer) {
-        dialog->Ask(name, refused, std::move(answer));
-      });
-  // The dialog lives in the world: it goes first, and nothing may ask it afterwards.
-  made.detach = [permissions, dialog] {
+  permissions->SetPrompt([dialog = dialog->get()](const std::string& name, auto answer) {
+    dialog->Ask(name, std::move(answer));
+  });
+  // The dialog's answers come from the gate: it goes first, and nothing may ask it afterwards.
+  made.detach = [permissions, dialog, world = &c.world] {
     permissions->SetPrompt({});
     dialog->reset();
+    world->services().Provide<device::GrownUpCheck>(nullptr);
   };
   c.world.AddTicker(permissions);
   c.world.services().Provide<device::PermissionService>(permissions);
+  // Whoever may answer permissions also opens the settings page, where they are asked again.
+  c.world.services().Provide<device::GrownUpCheck>(&c.gate);
   return "";
 }
 
@@ -221,20 +223,26 @@ std::string SimulatedNet(ServiceContext& c, MadeService& made) {
 // --- ad networks -----------------------------------------------------------------------------
 
 // The ad services answer their own commands (`ads`, `ad ...`) when they follow the script.
-std::string MakeAds(ServiceContext& c, MadeService& made, bool simulated, unsigned seed) {
-  auto* ads = made.Keep(std::make_unique<AdServices>(c.world, simulated, seed));
+std::string MakeAds(ServiceContext& c, MadeService& made, AdServices::Backend backend,
+                    unsigned seed) {
+  auto* ads = made.Keep(std::make_unique<AdServices>(c.world, backend, seed));
   ads->AddHandlers(c.host);
   made.detach = [ads] { ads->Detach(); };
   return "";
 }
 
-// Test ads on the desktop fill differently each run; simulated ones follow the script.
+// The desktop has none of the networks' SDKs: they fill nothing and the house ad serves.
+// --test-ads shows their test ads instead, which fill differently each run.
 std::string DesktopAds(ServiceContext& c, MadeService& made) {
-  return MakeAds(c, made, false, std::random_device{}());
+  if (c.options.testAds)
+    return MakeAds(c, made, AdServices::Backend::TestAds, std::random_device{}());
+  for (const char* network : {"admob", "videoads", "startapp"})
+    c.log.Write(std::string(network) + ": no SDK on this platform, no ads");
+  return MakeAds(c, made, AdServices::Backend::NoSdk, 0);
 }
 
 std::string SimulatedAds(ServiceContext& c, MadeService& made) {
-  return MakeAds(c, made, true, static_cast<unsigned>(c.options.seed));
+  return MakeAds(c, made, AdServices::Backend::Simulated, static_cast<unsigned>(c.options.seed));
 }
 
 // --- video -----------------------------------------------------------------------------------

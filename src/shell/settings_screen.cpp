@@ -12,6 +12,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/source.h"
 #include "platform/device/device_log.h"
+#include "platform/device/grown_up_check.h"
 #include "platform/device/permission_service.h"
 #include "platform/device/preferences.h"
 #include "platform/device/secure_key_store.h"
@@ -121,6 +122,17 @@ void MainMenuController::SetVideoQuality(int quality) {
 
 void SettingsScreen::ShowSettingPanel() {
   shell::Click();
+  // The page sets what the child may do: where a child holds the device, a grown-up opens it,
+  // and until then the grid stays as it is.
+  if (auto* check = kit_.World().services().Find<device::GrownUpCheck>()) {
+    check->Check("settings", "The settings are for grown-ups.",
+                 kit_.WhileAlive([this] { OpenSettingPanel(); }));
+    return;
+  }
+  OpenSettingPanel();
+}
+
+void SettingsScreen::OpenSettingPanel() {
   if (auto* ads = AdManager::Instance()) {
     // The page opens on its own timer: closing this ad triggers nothing.
     ads->AdCloseEvent.RemoveAllListeners();

@@ -48,6 +48,7 @@ class SettingsScreen {
   void SetVideoQuality(int quality);
 
  private:
+  void OpenSettingPanel();
   void ButtonAfterSet(ui::Button* btn);
 
   shell::ScreenKit& kit_;

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/permission_dialog.h"
 #include "platform/device/app_exit.h"
 #include "platform/device/random.h"
 #include "platform/device/simulated_url_opener.h"
@@ -142,3 +143,34 @@ TEST(GrownUpGate, RandomTappingAlmostNeverPasses) {
 }
 
 }  // namespace
+
+// The window's permission prompt is the gate: only the right answer allows; Back, a wrong
+// answer, or a link taking the gate over refuse for now, and the next question follows.
+TEST(GrownUpGate, ThePermissionPromptAllowsOnlyPastTheRightAnswer) {
+  using device::PermissionChoice;
+  Gated g;
+  app::PermissionDialog dialog(g.gate);
+  std::vector<PermissionChoice> answers;
+  auto record = [&](PermissionChoice c) { answers.push_back(c); };
+  dialog.Ask("android.permission.CAMERA", record);
+  dialog.Ask("android.permission.RECORD_AUDIO", record);
+  engine::GameObject* why =
+      g.world.Find(std::string("/") + app::GrownUpGate::kRootName + "/Card/Why");
+  ASSERT_NE(why, nullptr);
+  EXPECT_EQ(why->GetComponent<ui::Text>()->text, "May Tinyphone use the camera?");
+  g.Press("Back");
+  EXPECT_EQ(answers, std::vector{PermissionChoice::Refuse});
+  ASSERT_TRUE(g.gate.showing()) << "the microphone's question follows";
+  g.Type(g.Answer());
+  EXPECT_EQ(answers, (std::vector{PermissionChoice::Refuse, PermissionChoice::Allow}));
+  EXPECT_FALSE(g.gate.showing());
+  g.world.Frame();
+
+  dialog.Ask("android.permission.CAMERA", record);
+  g.Type(g.Answer() == 18 ? 17 : g.Answer() + 1);
+  dialog.Ask("android.permission.CAMERA", record);
+  g.opener.Open("https://example.com/a");  // a link asked meanwhile takes the gate
+  EXPECT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[2], PermissionChoice::Refuse);
+  EXPECT_EQ(answers[3], PermissionChoice::Refuse);
+}

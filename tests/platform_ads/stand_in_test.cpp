@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +156,75 @@ TEST(AdScreen, VideoControlsLieAwayFromThePhoneKeys) {
   EXPECT_LT(r.y + r.height, 1400) << "well above the keys";
   EXPECT_TRUE(ui::ClickAt(rig.world, r.Center()));
   EXPECT_EQ(ends, std::vector<VideoEnd>{VideoEnd::Skipped});
+}
+
+// A toddler gets out of every full-screen ad: its close is at least 120 px square on the
+// phone-sized window (half the canvas: 240 units), far from the phone's keys at the bottom.
+// The house ad's close comes from the scene; the test ads' from the ad screen.
+TEST(AdScreen, EveryCloseIsAToddlersTargetAwayFromTheKeys) {
+  constexpr float kToddler = 240;
+  const ui::Rect keys{0, 1620, 1080, 300};  // both keys and the window's bottom corners
+  auto clear = [&](const ui::Rect& r) { return r.y + r.height <= keys.y; };
+
+  Rig rig;
+  rig.screen->Show(FullScreenAd{});
+  rig.world.Frame();
+  engine::GameObject* close = rig.world.Find("/AdScreen/TestAd/close");
+  ASSERT_NE(close, nullptr);
+  ui::Rect r = close->GetComponent<ui::RectTransform>()->CanvasRect();
+  EXPECT_GE(r.width, kToddler);
+  EXPECT_GE(r.height, kToddler);
+  EXPECT_TRUE(clear(r)) << r.y;
+  EXPECT_TRUE(ui::ClickAt(rig.world, r.Center()));
+  EXPECT_FALSE(rig.screen->Showing());
+
+  std::ifstream file(std::string(TINYPHONE_SOURCE_DIR) + "/assets/scenes/ads.json");
+  auto scene = nlohmann::json::parse(file);
+  const nlohmann::json* house = nullptr;
+  for (auto& child : scene["objects"][0]["children"][0]["children"]) {
+    if (child["name"] == "close") house = &child;
+  }
+  ASSERT_NE(house, nullptr) << "the house ad's close";
+  auto size = (*house)["components"][0]["size"];
+  EXPECT_GE(size[0].get<float>(), kToddler);
+  EXPECT_GE(size[1].get<float>(), kToddler);
+  auto position = (*house)["components"][0]["position"];
+  EXPECT_LE(position[1].get<float>() + size[1].get<float>() / 2, keys.y);  // from the top edge
+}
+
+// Banners lie inside the area the app gives (the phone's screen), never over the keys below it;
+// "Learn more" does what the app says besides telling the network.
+TEST(AdScreen, BannersLieInTheirAreaAndLearnMoreIsHeard) {
+  const ui::Rect area{60, 170, 960, 1450};
+  std::vector<Network> learned;
+  Rig rig;
+  rig.screen->Fit(
+      {}, [&](Network n) { learned.push_back(n); }, [&] { return std::optional(area); });
+  rig.loads->Set(Network::Startapp, AdKind::Banner, true);
+  auto banner = rig.startapp.CreateBanner();
+  for (auto position : {StartappBannerPosition::Bottom, StartappBannerPosition::Top}) {
+    rig.screen->RemoveBanner(Network::Startapp);
+    banner->ShowInPosition(position);
+    rig.world.Frame();
+    engine::GameObject* strip = rig.world.Find("/AdScreen/Banner_startapp");
+    ASSERT_NE(strip, nullptr);
+    ui::Rect r = strip->GetComponent<ui::RectTransform>()->CanvasRect();
+    EXPECT_GE(r.x, area.x);
+    EXPECT_GE(r.y, area.y);
+    EXPECT_LE(r.x + r.width, area.x + area.width);
+    EXPECT_LE(r.y + r.height, area.y + area.height);
+    bool bottom = position == StartappBannerPosition::Bottom;
+    EXPECT_FLOAT_EQ(bottom ? r.y + r.height : r.y, bottom ? area.y + area.height : area.y);
+  }
+  FullScreenAd ad;
+  ad.network = Network::Admob;
+  rig.screen->Show(ad);
+  rig.world.Frame();
+  engine::GameObject* action = rig.world.Find("/AdScreen/TestAd/card/action");
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(
+      ui::ClickAt(rig.world, action->GetComponent<ui::RectTransform>()->CanvasRect().Center()));
+  EXPECT_EQ(learned, std::vector<Network>{Network::Admob});
 }
 
 class Recorder : public VideoAdsListener {

@@ -21,6 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kCamera = "android.permission.CAMERA";
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 struct Host : engine::Component {
   bool WantsFrame() const override { return false; }
 };
@@ -32,7 +37,6 @@ engine::Routine Await(engine::AwaitableRequest<PermissionAnswer> request,
 
 struct Prompted {
   std::string name;
-  bool refusedBefore;
   std::function<void(PermissionChoice)> answer;
 };
 
@@ -59,8 +63,8 @@ class DesktopPermissions : public ::testing::Test {
   std::unique_ptr<DesktopPermissionService> Open() {
     auto service = std::make_unique<DesktopPermissionService>(
         dir_, [this](std::string line) { logs_.push_back(line); }, &world_.trace());
-    service->SetPrompt([this](const std::string& name, bool refused, auto answer) {
-      prompts_.push_back({name, refused, std::move(answer)});
+    service->SetPrompt([this](const std::string& name, auto answer) {
+      prompts_.push_back({name, std::move(answer)});
     });
     return service;
   }
@@ -80,30 +84,27 @@ class DesktopPermissions : public ::testing::Test {
   std::vector<Prompted> prompts_;
 };
 
-TEST_F(DesktopPermissions, RefuseThenNeverAskThenNoDialogAndKeptAcrossRuns) {
+// No refusal is for good: the one at the window may be the child. A request after any number
+// of refusals, in this run or a later one, asks again; an earlier version's "never" in the
+// file reads as a refusal.
+TEST_F(DesktopPermissions, EveryRequestAfterARefusalAsksAgainAcrossRuns) {
   {
     auto service = Open();
     EXPECT_EQ(service->Check(kCamera), PermissionAnswer::ShouldAsk);  // never asked yet
     EXPECT_EQ(RequestAnswering(*service, PermissionChoice::Refuse), PermissionAnswer::ShouldAsk);
-    EXPECT_FALSE(prompts_[0].refusedBefore);
+    EXPECT_EQ(RequestAnswering(*service, PermissionChoice::Refuse), PermissionAnswer::ShouldAsk);
     EXPECT_EQ(service->Check(kCamera), PermissionAnswer::ShouldAsk);
-    // After one refusal the dialog offers "Don't ask again".
-    EXPECT_EQ(RequestAnswering(*service, PermissionChoice::NeverAsk), PermissionAnswer::Denied);
-    EXPECT_TRUE(prompts_[1].refusedBefore);
   }
+  EXPECT_EQ(ReadFile(dir_ / "permissions.txt"), "android.permission.CAMERA refused\n");
   auto service = Open();  // a later run of the app
-  EXPECT_EQ(service->Check(kCamera), PermissionAnswer::Denied);
-  EXPECT_EQ(Result(*service, service->Request(kCamera)), PermissionAnswer::Denied);
-  EXPECT_EQ(prompts_.size(), 2u);  // no dialog any more
+  EXPECT_EQ(RequestAnswering(*service, PermissionChoice::Allow), PermissionAnswer::Granted);
+  EXPECT_EQ(prompts_.size(), 3u);
 
-  std::vector<std::string> traced;
-  for (auto& line : world_.trace().Lines()) traced.push_back(line.detail);
-  EXPECT_EQ(traced, (std::vector<std::string>{"android.permission.CAMERA check should-ask",
-                                              "android.permission.CAMERA request should-ask",
-                                              "android.permission.CAMERA check should-ask",
-                                              "android.permission.CAMERA request denied",
-                                              "android.permission.CAMERA check denied",
-                                              "android.permission.CAMERA request denied"}));
+  std::ofstream(dir_ / "permissions.txt") << "android.permission.CAMERA never\n";
+  auto older = Open();
+  EXPECT_EQ(older->Check(kCamera), PermissionAnswer::ShouldAsk);
+  EXPECT_EQ(RequestAnswering(*older, PermissionChoice::Refuse), PermissionAnswer::ShouldAsk);
+  EXPECT_TRUE(logs_.empty()) << logs_.front();
   // Apart from the preferences, and readable by nobody else.
   EXPECT_EQ(service->File(), dir_ / "permissions.txt");
   EXPECT_EQ(fs::status(service->File()).permissions() & fs::perms::all,

@@ -1,5 +1,6 @@
 // The settings page in the real window under a virtual display: a mouse drag on the volume
-// slider, typing a name, and the app's own permission dialog, whose answers outlive the run.
+// slider, typing a name, and the permission prompt inside the grown-up gate, which also opens
+// the page: Back refuses for now, the next run asks again and the right answer allows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,30 +22,41 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
   fs::path dir = fs::temp_directory_path() / ("tp_settings_window_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // The window fills the 540 x 960 display: window points are canvas points halved. Every
-  // simulated kind but permissions,
-  // so the window's own dialog asks. The page opens from the apps grid; the house ad it shows
-  // is closed with its close button.
+  // Window points are canvas points halved (540 x 960: the window fills the display). Every
+  // simulated kind but permissions, so the window's prompt asks inside the grown-up gate, which
+  // also stands before the page. The page opens from the apps grid; the house ad it shows is closed
+  // with its close button. The gate's keys: 1 2 3 / 4 5 6 / 7 8 9 / 0 from canvas (260, 840), 280
+  // across, 180 down; its Back at (270, 800).
   std::ofstream(dir / "drive.sh")
       << "B=" << TINYPHONE_BINARY << "\ncd " << dir << "\n"
       << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
       // Each step waits for the trace line that says the screen is there (the window's trace
       // goes out line by line), then for its 1-second transition.
-      << "wait_for() { for i in $(seq 900); do grep -q \"$2\" $1.txt && return; sleep 0.1; done; "
-         "}\n"
+      << "count() { grep -c \"$2\" $1.txt; }\n"
+      << "wait_for() { for i in $(seq 900); do [ $(count $1 \"$2\") -ge ${3:-1} ] && return;"
+         " sleep 0.1; done; }\n"
+      << "num() { case $1 in two) echo 2;; three) echo 3;; four) echo 4;; five) echo 5;;"
+         " six) echo 6;; seven) echo 7;; eight) echo 8;; nine) echo 9;; esac; }\n"
+      << "answer() { set -- $(grep 'gate question' $1.txt | tail -1 | sed 's/.*What is //;"
+         " s/?//'); echo $(( $(num $1) + $(num $3) )); }\n"
+      << "press() { xdotool mousemove --window $WID $1 $2 click 1; sleep 0.3; }\n"
+      << "digit() { i=$(( $1 == 0 ? 10 : $1 - 1 )); press $(( (540 + (i % 3 - 1) * 280) / 2 ))"
+         " $(( (840 + (i / 3) * 180) / 2 )); }\n"
+      << "pass_gate() { A=$(answer $1); digit $(( A / 10 )); digit $(( A % 10 )); }\n"
       << "open_page() {\n"
       << "  $B --sim net,audio,ads,battery,clock,camera,mic,gallery,url --data-dir data --trace"
          " > $1.txt 2> $1.err &\n"
       << "  PID=$!\n"
       << "  WID=$(timeout 60 xdotool search --sync --onlyvisible --name Tinyphone | head -1)\n"
       << "  wait_for $1 'scene 1 loaded'; sleep 1.5\n"
-      << "  xdotool mousemove --window $WID 270 560 click 1\n"  // menu
+      << "  press 270 560\n"  // menu
       << "  wait_for $1 'active menu true'; sleep 1.3\n"
-      << "  xdotool mousemove --window $WID 270 395 click 1\n"  // apps
+      << "  press 270 395\n"  // apps
       << "  wait_for $1 'active apps true'; sleep 1.3\n"
-      << "  xdotool mousemove --window $WID 420 440 click 1\n"  // settings
+      << "  press 420 440\n"  // settings
+      << "  wait_for $1 'gate ask settings'; pass_gate $1\n"
       << "  wait_for $1 'house.interstitial.show'; sleep 1.2\n"
-      << "  xdotool mousemove --window $WID 511 165 click 1\n"  // the ad's close
+      << "  press 455 210\n"  // the ad's close
       << "  wait_for $1 'active panelSetting true'; sleep 1.2\n"
       << "}\n"
       << "open_page first\n"
@@ -52,17 +64,18 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
       << "xdotool mousemove --window $WID 390 205; sleep 0.1\n"
       << "xdotool mousemove --window $WID 340 205; sleep 0.1\n"
       << "xdotool mouseup 1; sleep 0.3\n"
-      << "xdotool mousemove --window $WID 362 280 click 1; sleep 0.3\n"
+      << "press 362 280\n"
       << "xdotool type --window $WID --delay 50 'Ann B'; sleep 0.2\n"
       << "xdotool key --window $WID BackSpace BackSpace Return; sleep 0.3\n"
-      << "xdotool mousemove --window $WID 125 655 click 1; sleep 0.6\n"  // camera
-      << "xdotool mousemove --window $WID 270 570 click 1; sleep 0.5\n"  // don't allow
+      // The camera, refused with Back: for now, not for good.
+      << "press 125 655; wait_for first 'gate ask permission'; press 270 800\n"
+      << "wait_for first 'request should-ask'\n"
       << "kill -TERM $PID; wait $PID\n"
       << "cp data/permissions.txt after_first.txt\n"
+      // Asked again on the next run, and allowed past the right answer.
       << "open_page second\n"
-      << "xdotool mousemove --window $WID 125 655 click 1; sleep 0.6\n"  // camera, asked again
-      << "xdotool mousemove --window $WID 270 610 click 1; sleep 0.5\n"  // don't ask again
-      << "xdotool key --window $WID Left; sleep 0.5\n"
+      << "press 125 655; wait_for second 'gate ask permission'; pass_gate second\n"
+      << "wait_for second 'request granted'\n"
       << "kill -TERM $PID; wait $PID\n";
   std::string command =
       "timeout 300 xvfb-run -a -s '-screen 0 540x960x24' bash " + (dir / "drive.sh").string();
@@ -82,17 +95,20 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
   EXPECT_NE(first.substr(dragged, named - dragged).find("sound clickSound click"),
             std::string::npos)
       << first;
+  EXPECT_NE(first.find("gate back"), std::string::npos) << first;
   EXPECT_NE(first.find("permission android.permission.CAMERA request should-ask"),
             std::string::npos)
       << first;
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "after_first.txt"),
             "android.permission.CAMERA refused\n");
+  // The next run asks again, and the right answer allows.
   std::string second = tinyphone_test::ReadFile(dir / "second.txt");
-  EXPECT_NE(second.find("permission android.permission.CAMERA request denied"), std::string::npos)
+  EXPECT_NE(second.find("gate ask permission android.permission.CAMERA"), std::string::npos)
       << second;
-  EXPECT_NE(second.find("active panelSetting false"), std::string::npos) << second;
+  EXPECT_NE(second.find("permission android.permission.CAMERA request granted"), std::string::npos)
+      << second;
   EXPECT_EQ(tinyphone_test::ReadFile(dir / "data/permissions.txt"),
-            "android.permission.CAMERA never\n");
+            "android.permission.CAMERA granted\n");
 
   device::SqlitePreferences prefs(dir / "data");
   EXPECT_EQ(prefs.GetString("UserName"), "Ann");

@@ -1,13 +1,16 @@
 #include "platform/ads/ad_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/screen_cover.h"
+#include "platform/ui/sprite.h"
 
 namespace adsdk {
 
@@ -63,6 +66,8 @@ ui::Text& Label(engine::GameObject& parent, std::string name, std::string text,
   ui::Place(o, placement);
   return ui::AddLabel(o, std::move(text), style);
 }
+
+constexpr float kCloseSize = 260;
 
 }  // namespace
 
@@ -127,8 +132,13 @@ void AdScreen::BuildOverlay(const FullScreenAd& ad) {
         {.position = {0, 60}, .size = {860, 90}}, {44, ink, false});
   ui::AddPressable(card, "action", {.position = {0, 430}, .size = {560, 150}}, Tint(ad.network),
                    "Learn more", {75, white}, [this] { Click(); });
-  ui::AddPressable(overlay, "close", {{1, 0}, {-40, 40}, {150, 150}}, white, "X", {75, ink},
-                   [this] { Close(); });
+  // A toddler's finger: 260 canvas units are 130 px on the phone-sized window. At the top
+  // corner, as far from the phone's keys at the bottom as the ad goes.
+  auto closeSprite = closeLook_ ? closeLook_() : nullptr;
+  auto& close = ui::AddPressable(overlay, "close", {{1, 0}, {-40, 40}, {kCloseSize, kCloseSize}},
+                                 closeSprite ? white : Hex(0xef5350), closeSprite ? "" : "X",
+                                 {130, white}, [this] { Close(); });
+  if (closeSprite) close.image->sprite = closeSprite;
   if (ad.video) {
     countdown_ =
         &Label(card, "countdown", "", {.position = {0, 150}, .size = {860, 100}}, {64, ink});
@@ -167,8 +177,16 @@ bool AdScreen::Close() {
 
 bool AdScreen::Click() {
   if (!shown_) return false;
+  Network network = shown_->network;
   if (shown_->onClick) shown_->onClick();
+  if (learnMore_) learnMore_(network);
   return true;
+}
+
+void AdScreen::Fit(CloseLook closeLook, LearnMore learnMore, BannerArea bannerArea) {
+  closeLook_ = std::move(closeLook);
+  learnMore_ = std::move(learnMore);
+  bannerArea_ = std::move(bannerArea);
 }
 
 bool AdScreen::EndVideo(VideoEnd end) {
@@ -212,7 +230,17 @@ void AdScreen::ShowBanner(Network network, ui::Vec2 anchor, ui::Vec2 size,
     return;
   }
   auto& banner = Root().AddChild("Banner_" + std::string(NetworkName(network)));
-  ui::Place(banner, {anchor, {0, 0}, size});
+  std::optional<ui::Rect> area = bannerArea_ ? bannerArea_() : std::nullopt;
+  if (area) {
+    // Narrowed to the area, and placed so that all of it lies inside.
+    size.x = std::min(size.x, area->width);
+    size.y = std::min(size.y, area->height);
+    ui::Vec2 at{area->x + anchor.x * (area->width - size.x),
+                area->y + anchor.y * (area->height - size.y)};
+    ui::Place(banner, {{0, 0}, at, size});
+  } else {
+    ui::Place(banner, {anchor, {0, 0}, size});
+  }
   banner.AddComponent<ui::Image>().color = Tint(network);
   auto& button = banner.AddComponent<ui::Button>();
   button.image = banner.GetComponent<ui::Image>();

@@ -1,9 +1,10 @@
 // What a test ad looks like on screen: a full-window overlay naming the network and the kind,
-// with a close button (and for video ads a countdown with skip and fail), and banner strips.
+// with a close a toddler hits (and for video ads a countdown with skip and fail), and banners.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,9 @@ class GameObject;
 class World;
 }  // namespace engine
 namespace ui {
+struct Sprite;
 class Text;
-}
+}  // namespace ui
 
 namespace adsdk {
 
@@ -53,7 +55,15 @@ class AdScreen : public engine::Ticker {
   bool Click();
   bool EndVideo(VideoEnd end);
 
-  // A strip at a point of the window: anchor (0..1, 0..1), y down.
+  // How the ads fit the app, asked as each is shown: the close's picture (else a plain button),
+  // what "Learn more" does besides telling the network (else nothing), and the canvas rect
+  // banners lie in, clear of the phone's keys (else the whole window).
+  using CloseLook = std::function<std::shared_ptr<const ui::Sprite>()>;
+  using LearnMore = std::function<void(Network)>;
+  using BannerArea = std::function<std::optional<ui::Rect>()>;
+  void Fit(CloseLook closeLook, LearnMore learnMore, BannerArea bannerArea);
+
+  // A strip at a point of the banner area: anchor (0..1, 0..1), y down, the strip inside it.
   void ShowBanner(Network network, ui::Vec2 anchor, ui::Vec2 size, std::function<void()> onClick);
   void HideBanner(Network network);
   void RemoveBanner(Network network);
@@ -75,6 +85,9 @@ class AdScreen : public engine::Ticker {
   std::optional<FullScreenAd> shown_;
   double left_ = 0;
   std::map<Network, engine::Handle<engine::GameObject>> banners_;
+  CloseLook closeLook_;
+  LearnMore learnMore_;
+  BannerArea bannerArea_;
 };
 
 }  // namespace adsdk

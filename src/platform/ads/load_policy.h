@@ -41,6 +41,15 @@ class ScriptedLoads : public LoadPolicy {
   std::map<std::pair<Network, AdKind>, bool> fill_;
 };
 
+// A platform without the networks' SDKs (the desktop): every load reports no fill, at once,
+// and nothing tries again, so the house ad serves.
+class NoSdkLoads : public LoadPolicy {
+ public:
+  LoadOutcome Decide(Network, AdKind) override { return {false, 0}; }
+  bool VideoPlaysByItself() const override { return true; }
+  double RetrySeconds() const override { return 0; }
+};
+
 // Desktop test ads: each load fills with a chance after a latency, per network and kind.
 class TestAdLoads : public LoadPolicy {
  public:

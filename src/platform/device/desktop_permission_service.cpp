@@ -12,10 +12,13 @@ namespace device {
 
 namespace {
 
+// The last word is an earlier version's permanent refusal, read as a refusal.
 const char* StateWord(int state) {
   static const char* kWords[] = {"granted", "refused", "never"};
   return kWords[state];
 }
+constexpr int kStateWords = 3;
+constexpr int kStates = 2;
 
 }  // namespace
 
@@ -34,10 +37,10 @@ DesktopPermissionService::DesktopPermissionService(const std::filesystem::path& 
     std::string name, word, extra;
     words >> name >> word;
     bool known = false;
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < kStateWords; ++s) {
       if (word == StateWord(s) && ValidName(name) && !(words >> extra)) {
         known = true;
-        states_[name] = static_cast<State>(s);
+        states_[name] = s < kStates ? static_cast<State>(s) : State::Refused;
       }
     }
     if (!known && bad++ == 0) firstBad = number;
@@ -45,7 +48,7 @@ DesktopPermissionService::DesktopPermissionService(const std::filesystem::path& 
   // One line for the file, however many of its lines are wrong.
   if (bad > 0) {
     Log(file_.string() + ":" + std::to_string(firstBad) + ": " + std::to_string(bad) +
-        " line(s) not permission answers, ignored (expected NAME granted|refused|never)");
+        " line(s) not permission answers, ignored (expected NAME granted|refused)");
   }
 }
 
@@ -92,8 +95,6 @@ PermissionAnswer DesktopPermissionService::Answer(const std::string& name) {
       return PermissionAnswer::Granted;
     case State::Refused:
       return PermissionAnswer::ShouldAsk;
-    case State::Never:
-      return PermissionAnswer::Denied;
   }
   return PermissionAnswer::Denied;
 }
@@ -105,25 +106,21 @@ void DesktopPermissionService::Ask(const std::string& name) {
     return;
   }
   PermissionAnswer now = Answer(name);
-  // Allowed, or never to be asked again: the user is not bothered.
+  // Allowed (or no one to ask): the user is not bothered.
   if (now != PermissionAnswer::ShouldAsk || !prompt_) {
     Deliver(name, now);
     return;
   }
   if (!asking_.insert(name).second) return;  // the open dialog answers this request too
-  auto it = states_.find(name);
-  bool refusedBefore = it != states_.end() && it->second == State::Refused;
   std::weak_ptr<int> life = life_;
-  prompt_(name, refusedBefore, [this, life, name](PermissionChoice choice) {
+  prompt_(name, [this, life, name](PermissionChoice choice) {
     if (life.lock()) Choose(name, choice);
   });
 }
 
 void DesktopPermissionService::Choose(const std::string& name, PermissionChoice choice) {
   asking_.erase(name);
-  states_[name] = choice == PermissionChoice::Allow    ? State::Granted
-                  : choice == PermissionChoice::Refuse ? State::Refused
-                                                       : State::Never;
+  states_[name] = choice == PermissionChoice::Allow ? State::Granted : State::Refused;
   Save();
   Deliver(name, Answer(name));
 }

@@ -13,26 +13,26 @@
 
 namespace device {
 
-// What the user chose in the dialog.
-enum class PermissionChoice { Allow, Refuse, NeverAsk };
+// What the grown-up chose in the dialog.
+enum class PermissionChoice { Allow, Refuse };
 
 // A check answers from the stored choices: granted once allowed, should-ask before any answer
-// and after a plain refusal, denied after "never ask again" (then requests answer denied at
-// once, without a dialog). Main thread only.
+// and after a refusal, so a request after a refusal asks again. No refusal is for good: the one
+// at the window may be a child, and only a file edit would undo it. Main thread only.
 class DesktopPermissionService final : public PermissionService {
  public:
   using Logger = std::function<void(std::string)>;
-  // Shows the question for `name`; `refusedBefore` offers "never ask again". Calls `answer`
-  // once, on the main thread, now or later.
-  using Prompt = std::function<void(const std::string& name, bool refusedBefore,
-                                    std::function<void(PermissionChoice)> answer)>;
+  // Shows the question for `name`. Calls `answer` once, on the main thread, now or later.
+  using Prompt =
+      std::function<void(const std::string& name, std::function<void(PermissionChoice)> answer)>;
   static constexpr const char* kFileName = "permissions.txt";
 
   // A few names with their answers; a larger file is not ours.
   static constexpr long kMaxFileSize = 64 * 1024;
 
   // Reads dataDir/permissions.txt if there is one; unreadable lines are skipped with one log
-  // line for the file, and a file that is no regular file or too large is left unread.
+  // line for the file, and a file that is no regular file or too large is left unread. A
+  // "never" an earlier version wrote reads as a refusal.
   DesktopPermissionService(const std::filesystem::path& dataDir, Logger log = {},
                            engine::Trace* trace = nullptr);
 
@@ -44,7 +44,7 @@ class DesktopPermissionService final : public PermissionService {
   void Ask(const std::string& name) override;
 
  private:
-  enum class State { Granted, Refused, Never };
+  enum class State { Granted, Refused };
   void Choose(const std::string& name, PermissionChoice choice);
   void Save();
   bool ReadAnswers(std::string& text) const;
