@@ -21,7 +21,8 @@ TEST_P(CameraScenario, Holds) {
 
 INSTANTIATE_TEST_SUITE_P(Camera, CameraScenario,
                          ::testing::Values("camera_open_shoot_close.scn", "camera_refusals.scn",
-                                           "camera_storage.scn", "camera_no_device.scn"),
+                                           "camera_storage.scn", "camera_no_device.scn",
+                                           "camera_hints.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 }  // namespace

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Speech, SpeechScenario,
                          ::testing::Values("speech_open_cycle.scn", "speech_keys.scn",
                                            "speech_close.scn", "speech_refused.scn",
                                            "speech_close_early.scn", "speech_grid_locked.scn",
-                                           "speech_should_ask_twice.scn"),
+                                           "speech_should_ask_twice.scn", "speech_hints.scn"),
                          [](const auto& info) {
                            std::string out;
                            for (char c : fs::path(info.param).stem().string())
