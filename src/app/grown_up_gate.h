@@ -1,11 +1,13 @@
 // The window's check for a grown-up before a link leaves the app: a sum written in words whose
-// two-digit answer is typed on a keypad. Random taps almost never pass; "Back" always leaves.
+// two-digit answer is typed on a keypad. Random taps almost never pass; "Back" always leaves;
+// a wrong answer is said so, gently, for a moment before the gate closes.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
 
 namespace engine {
 class GameObject;
@@ -41,15 +43,18 @@ class GrownUpGate {
  private:
   void Build(const std::string& question);
   void Press(int digit);
+  engine::Routine SayWrong();
   void Close(const char* why);
 
   engine::World& world_;
   device::Random& random_;
   engine::Handle<engine::GameObject> root_;
   engine::Handle<ui::Text> typed_;
+  engine::Handle<ui::Text> question_;
   std::function<void()> pass_;
   int answer_ = 0;
   std::string entered_;
+  bool wrong_ = false;  // the wrong answer is being told: the keypad waits for the close
 };
 
 }  // namespace app
