@@ -7,6 +7,7 @@
 #include "platform/capture/camera_service.h"
 #include "platform/device/device_log.h"
 #include "platform/device/permission_service.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
@@ -54,6 +55,7 @@ void DeviceCameraController::InitializedCamera() {
   if (cameras) devices = cameras->devices();
   if (devices.empty()) {
     Log("No devices cameras found");
+    if (noCameraSign) noCameraSign->SetActive(true);
     return;
   }
   frontCameraDevice = devices.back();

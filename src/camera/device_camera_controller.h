@@ -15,6 +15,9 @@
 #include "platform/engine/routine.h"
 #include "platform/ui/geometry.h"
 
+namespace engine {
+class GameObject;
+}
 namespace ui {
 class RatioFitter;
 class RawImage;
@@ -38,11 +41,13 @@ class DeviceCameraController : public engine::Component {
   // Below this width a capture has not delivered a real frame yet.
   static constexpr int kMinimumFrameWidth = 100;
 
-  // ---- fields, in declared order; the first four come from the scene ----
+  // ---- fields, in declared order; the first five come from the scene ----
   ui::RawImage* image = nullptr;
   ui::RectTransform* imageParent = nullptr;
   ui::RatioFitter* imageFitter = nullptr;
   TextureRef watermarkTexture;
+  // Shown instead of the dark viewfinder when the phone has no camera at all.
+  engine::GameObject* noCameraSign = nullptr;
 
  private:
   capture::CameraDevice frontCameraDevice;

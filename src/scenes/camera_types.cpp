@@ -30,6 +30,7 @@ void RegisterCameraTypes(Registry& r) {
       .Field("imageParent", &D::imageParent)
       .Field("imageFitter", &D::imageFitter)
       .Field("watermarkTexture", &D::watermarkTexture)
+      .Field("noCameraSign", &D::noCameraSign)
       .Probe("frontCameraDevice", &D::frontCameraDevice)
       .Probe("backCameraDevice", &D::backCameraDevice)
       .Probe("activeCameraDevice", &D::activeCameraDevice)
