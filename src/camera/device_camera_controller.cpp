@@ -9,6 +9,7 @@
 #include "platform/device/permission_service.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/panel_animator.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -99,6 +100,12 @@ void DeviceCameraController::SwitchCamera() {
 
 void DeviceCameraController::SwitchOnOffCamera(bool off) {
   Click();
+  if (off) {
+    // A screen closed mid-flight would otherwise come back with the last shot in its corner.
+    for (ui::PanelAnimator* feedback : {shutterFlash, photoFly}) {
+      if (feedback) feedback->gameObject().SetActive(false);
+    }
+  }
   if (!activeCameraTexture) return;
   if (off)
     activeCameraTexture->Stop();

@@ -19,6 +19,7 @@ namespace engine {
 class GameObject;
 }
 namespace ui {
+class PanelAnimator;
 class RatioFitter;
 class RawImage;
 class RectTransform;
@@ -41,13 +42,17 @@ class DeviceCameraController : public engine::Component {
   // Below this width a capture has not delivered a real frame yet.
   static constexpr int kMinimumFrameWidth = 100;
 
-  // ---- fields, in declared order; the first five come from the scene ----
+  // ---- fields, in declared order; the first seven come from the scene ----
   ui::RawImage* image = nullptr;
   ui::RectTransform* imageParent = nullptr;
   ui::RatioFitter* imageFitter = nullptr;
   TextureRef watermarkTexture;
   // Shown instead of the dark viewfinder when the phone has no camera at all.
   engine::GameObject* noCameraSign = nullptr;
+  // A photo's feedback: a white flash at the shutter, and a small copy of the shot flying to
+  // the corner once it is on its way to the gallery. Each hides itself when its intro ends.
+  ui::PanelAnimator* shutterFlash = nullptr;
+  ui::PanelAnimator* photoFly = nullptr;
 
  private:
   capture::CameraDevice frontCameraDevice;
@@ -82,6 +87,8 @@ class DeviceCameraController : public engine::Component {
   void InitializedCamera();
   engine::Routine IenumCheckPermisson();
   engine::Routine IenumTakePhoto();
+  // Shows the animator's object, plays its intro and hides it at the end.
+  static void PlayOnce(ui::PanelAnimator* animator);
   void AddWaterMark(capture::Rgba32Texture& texture, const capture::Rgba32Texture& watermark);
   void Log(const std::string& line);
 };

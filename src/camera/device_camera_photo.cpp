@@ -7,7 +7,9 @@
 #include "platform/device/device_log.h"
 #include "platform/device/gallery_saver.h"
 #include "platform/device/permission_service.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/panel_animator.h"
 #include "platform/ui/raw_image.h"
 #include "shell/permission_wait.h"
 #include "shell/sound_manager.h"
@@ -49,6 +51,7 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (!shot || shot->width() < kMinimumFrameWidth) co_return;
   if (auto* sound = SoundManager::Play(); sound && kShutterClip < sound->clickClip.size())
     sound->Click(sound->clickClip[kShutterClip]);
+  PlayOnce(shutterFlash);
   int width = shot->width(), height = shot->height();
   // One read of the frame serves both pictures of the shot: `photo`, the same pixels with the
   // watermark, is copied from `viewPhoto` once the save is allowed.
@@ -70,11 +73,27 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
                                     log->Write(std::string("Media save result: ") +
                                                (success ? "True" : "False") + " " + path);
                                 });
+    if (photoFly) {
+      if (auto* fly = photoFly->gameObject().GetComponentInChildren<ui::RawImage>()) {
+        fly->texture = viewPhoto;
+        if (image) fly->uvRect = image->uvRect;
+      }
+      PlayOnce(photoFly);
+    }
   }
   if (activeCameraTexture) activeCameraTexture->Stop();
   // The shot without the watermark, under the corrections the live picture had; the earlier
   // shot it replaces is released with it.
   if (image) image->texture = viewPhoto;
+}
+
+void DeviceCameraController::PlayOnce(ui::PanelAnimator* animator) {
+  if (!animator) return;
+  engine::Handle<engine::GameObject> object(&animator->gameObject());
+  object->SetActive(true);
+  animator->PlayIntro([object] {
+    if (auto* o = object.Get()) o->SetActive(false);
+  });
 }
 
 void DeviceCameraController::AddWaterMark(capture::Rgba32Texture& texture,

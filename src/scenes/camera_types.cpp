@@ -4,6 +4,7 @@
 #include "camera/device_camera_controller.h"
 #include "platform/capture/rgba32_texture.h"
 #include "platform/render/sprite_loader.h"
+#include "platform/ui/panel_animator.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -31,6 +32,8 @@ void RegisterCameraTypes(Registry& r) {
       .Field("imageFitter", &D::imageFitter)
       .Field("watermarkTexture", &D::watermarkTexture)
       .Field("noCameraSign", &D::noCameraSign)
+      .Field("shutterFlash", &D::shutterFlash)
+      .Field("photoFly", &D::photoFly)
       .Probe("frontCameraDevice", &D::frontCameraDevice)
       .Probe("backCameraDevice", &D::backCameraDevice)
       .Probe("activeCameraDevice", &D::activeCameraDevice)
