@@ -17,7 +17,7 @@ struct ClassFields {
 
 TEST(ReadableFields, EveryFieldOfTheSystemsClassesIsReadable) {
   const std::vector<ClassFields> classes = {
-      {"Loading", {"loadBar", "loadTxt", "labelTxt"}},
+      {"Loading", {"loadBar", "loadTxt", "labelTxt", "logo"}},
       {"MainMenuController",
        {"scrennmask",
         "home",
