@@ -42,7 +42,7 @@ class DeviceCameraController : public engine::Component {
   // Below this width a capture has not delivered a real frame yet.
   static constexpr int kMinimumFrameWidth = 100;
 
-  // ---- fields, in declared order; the first seven come from the scene ----
+  // ---- fields, in declared order; the first eight come from the scene ----
   ui::RawImage* image = nullptr;
   ui::RectTransform* imageParent = nullptr;
   ui::RatioFitter* imageFitter = nullptr;
@@ -53,6 +53,8 @@ class DeviceCameraController : public engine::Component {
   // the corner once it is on its way to the gallery. Each hides itself when its intro ends.
   ui::PanelAnimator* shutterFlash = nullptr;
   ui::PanelAnimator* photoFly = nullptr;
+  // Once ever, after the first photo is saved: which folder the photos are in, for the parent.
+  engine::GameObject* photoFolderHint = nullptr;  // its text is the first one below it
 
  private:
   capture::CameraDevice frontCameraDevice;
@@ -89,6 +91,8 @@ class DeviceCameraController : public engine::Component {
   engine::Routine IenumTakePhoto();
   // Shows the animator's object, plays its intro and hides it at the end.
   static void PlayOnce(ui::PanelAnimator* animator);
+  void ShowFolderOnce(const std::string& savedPath);
+  engine::Routine IenumHideFolderHint(engine::GameObject* hint);
   void AddWaterMark(capture::Rgba32Texture& texture, const capture::Rgba32Texture& watermark);
   void Log(const std::string& line);
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "shell/main_menu_controller.h"
 
 namespace scenes {
@@ -34,6 +35,7 @@ void RegisterCameraTypes(Registry& r) {
       .Field("noCameraSign", &D::noCameraSign)
       .Field("shutterFlash", &D::shutterFlash)
       .Field("photoFly", &D::photoFly)
+      .Field("photoFolderHint", &D::photoFolderHint)
       .Probe("frontCameraDevice", &D::frontCameraDevice)
       .Probe("backCameraDevice", &D::backCameraDevice)
       .Probe("activeCameraDevice", &D::activeCameraDevice)
