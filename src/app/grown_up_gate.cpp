@@ -22,6 +22,8 @@ namespace {
 constexpr int kLowest = 2;
 constexpr int kHighest = 9;
 constexpr int kTwoDigits = 10;
+// Long enough to read the message, short enough that a child is not left waiting.
+constexpr double kWrongSeconds = 1.5;
 
 const std::array<const char*, 10> kWords = {"zero", "one", "two",   "three", "four",
                                             "five", "six", "seven", "eight", "nine"};
@@ -54,6 +56,8 @@ std::string GrownUpGate::Question(int a, int b) {
 void GrownUpGate::Ask(const std::string& what, std::function<void()> pass, const std::string& why) {
   // The request it stood for is over, unanswered.
   if (auto fail = std::exchange(fail_, nullptr)) fail();
+  // A wrong answer still being told ends now, so its close cannot end the new request.
+  if (wrong_ && showing()) Close("wrong");
   pass_ = std::move(pass);
   world_.trace().Write("gate", "ask " + what);
   if (showing()) {
@@ -67,6 +71,7 @@ void GrownUpGate::Ask(const std::string& what, std::function<void()> pass, const
   } while (a + b < kTwoDigits);
   answer_ = a + b;
   entered_.clear();
+  wrong_ = false;
   std::string question = Question(a, b);
   Build(question, why);
   world_.trace().Write("gate", "question " + question);
@@ -103,7 +108,7 @@ void GrownUpGate::Build(const std::string& question, const std::string& why) {
 
   Label(card, "Title", "Ask a grown-up", {0, -640}, {880, 110}, {76, kInk});
   Label(card, "Why", why, {0, -540}, {880, 70}, {42, kInk, false});
-  Label(card, "Question", question, {0, -440}, {880, 110}, {60, kInk});
+  question_ = &Label(card, "Question", question, {0, -440}, {880, 110}, {60, kInk});
   typed_ = &Label(card, "Typed", "_ _", {0, -300}, {600, 120}, {84, kInk});
 
   // 1 2 3 / 4 5 6 / 7 8 9 / 0, as on a phone's keypad.
@@ -123,12 +128,16 @@ void GrownUpGate::Build(const std::string& question, const std::string& why) {
 }
 
 void GrownUpGate::Press(int digit) {
+  if (wrong_) return;
   if (auto* sound = SoundManager::Play()) sound->Click();
   entered_ += static_cast<char>('0' + digit);
   if (auto* typed = typed_.Get()) typed->SetText(entered_.size() == 1 ? entered_ + " _" : entered_);
   if (entered_.size() < 2) return;
   if (std::stoi(entered_) != answer_) {
-    Close("wrong");
+    wrong_ = true;
+    pass_ = nullptr;
+    // The routine belongs to the gate's layer, so it goes whenever the gate does.
+    if (auto* root = root_.Get()) world_.StartRoutine(*root->GetComponent<ui::Image>(), SayWrong());
     return;
   }
   auto pass = std::move(pass_);
@@ -137,10 +146,17 @@ void GrownUpGate::Press(int digit) {
   if (pass) pass();
 }
 
+engine::Routine GrownUpGate::SayWrong() {
+  if (auto* question = question_.Get()) question->SetText("Oops, not quite!");
+  co_await engine::RealSeconds(kWrongSeconds);
+  Close("wrong");
+}
+
 void GrownUpGate::Close(const char* why) {
   if (auto* root = root_.Get()) root->Destroy();
   root_ = {};
   typed_ = {};
+  question_ = {};
   pass_ = nullptr;
   world_.trace().Write("gate", why);
   if (auto fail = std::exchange(fail_, nullptr)) fail();

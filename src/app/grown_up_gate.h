@@ -1,6 +1,6 @@
 // The window's check for a grown-up before a link leaves the app, a kiosk is left, the settings
 // open or a permission is given: a sum in words answered on a keypad. Random taps almost never
-// pass; "Back" leaves.
+// pass; "Back" always leaves; a wrong answer is said so, gently, for a moment before it closes.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "platform/device/grown_up_check.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
 
 namespace engine {
 class GameObject;
@@ -56,16 +57,19 @@ class GrownUpGate : public device::GrownUpCheck {
  private:
   void Build(const std::string& question, const std::string& why);
   void Press(int digit);
+  engine::Routine SayWrong();
   void Close(const char* why);
 
   engine::World& world_;
   device::Random& random_;
   engine::Handle<engine::GameObject> root_;
   engine::Handle<ui::Text> typed_;
+  engine::Handle<ui::Text> question_;
   std::function<void()> pass_;
   std::function<void()> fail_;  // what hears that the request did not pass
   int answer_ = 0;
   std::string entered_;
+  bool wrong_ = false;  // the wrong answer is being told: the keypad waits for the close
 };
 
 }  // namespace app

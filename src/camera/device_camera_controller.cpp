@@ -7,7 +7,9 @@
 #include "platform/capture/camera_service.h"
 #include "platform/device/device_log.h"
 #include "platform/device/permission_service.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/panel_animator.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -59,6 +61,7 @@ void DeviceCameraController::InitializedCamera() {
   if (cameras) devices = cameras->devices();
   if (devices.empty()) {
     Log("No devices cameras found");
+    if (noCameraSign) noCameraSign->SetActive(true);
     return;
   }
   frontCameraDevice = devices.back();
@@ -102,6 +105,12 @@ void DeviceCameraController::SwitchCamera() {
 
 void DeviceCameraController::SwitchOnOffCamera(bool off) {
   Click();
+  if (off) {
+    // A screen closed mid-flight would otherwise come back with the last shot in its corner.
+    for (ui::PanelAnimator* feedback : {shutterFlash, photoFly}) {
+      if (feedback) feedback->gameObject().SetActive(false);
+    }
+  }
   if (!activeCameraTexture) return;
   if (off)
     activeCameraTexture->Stop();

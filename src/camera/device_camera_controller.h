@@ -15,7 +15,11 @@
 #include "platform/engine/routine.h"
 #include "platform/ui/geometry.h"
 
+namespace engine {
+class GameObject;
+}
 namespace ui {
+class PanelAnimator;
 class RatioFitter;
 class RawImage;
 class RectTransform;
@@ -38,11 +42,19 @@ class DeviceCameraController : public engine::Component {
   // Below this width a capture has not delivered a real frame yet.
   static constexpr int kMinimumFrameWidth = 100;
 
-  // ---- fields, in declared order; the first four come from the scene ----
+  // ---- fields, in declared order; the first eight come from the scene ----
   ui::RawImage* image = nullptr;
   ui::RectTransform* imageParent = nullptr;
   ui::RatioFitter* imageFitter = nullptr;
   TextureRef watermarkTexture;
+  // Shown instead of the dark viewfinder when the phone has no camera at all.
+  engine::GameObject* noCameraSign = nullptr;
+  // A photo's feedback: a white flash at the shutter, and a small copy of the shot flying to
+  // the corner once it is on its way to the gallery. Each hides itself when its intro ends.
+  ui::PanelAnimator* shutterFlash = nullptr;
+  ui::PanelAnimator* photoFly = nullptr;
+  // Once ever, after the first photo is saved: which folder the photos are in, for the parent.
+  engine::GameObject* photoFolderHint = nullptr;  // its text is the first one below it
 
  private:
   capture::CameraDevice frontCameraDevice;
@@ -77,6 +89,10 @@ class DeviceCameraController : public engine::Component {
   void InitializedCamera();
   engine::Routine IenumCheckPermisson();
   engine::Routine IenumTakePhoto();
+  // Shows the animator's object, plays its intro and hides it at the end.
+  static void PlayOnce(ui::PanelAnimator* animator);
+  void ShowFolderOnce(const std::string& savedPath);
+  engine::Routine IenumHideFolderHint(engine::GameObject* hint);
   void AddWaterMark(capture::Rgba32Texture& texture, const capture::Rgba32Texture& watermark);
   void Log(const std::string& line);
 };

@@ -1,5 +1,6 @@
 // The photo half of DeviceCameraController: the shutter, the storage permission, the
 // watermark and the gallery save, and the frozen shot on screen until the next press.
+#include <filesystem>
 #include <span>
 
 #include "camera/device_camera_controller.h"
@@ -7,8 +8,13 @@
 #include "platform/device/device_log.h"
 #include "platform/device/gallery_saver.h"
 #include "platform/device/permission_service.h"
+#include "platform/device/preferences.h"
+#include "platform/engine/claim.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/panel_animator.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
 #include "shell/permission_wait.h"
 #include "shell/sound_manager.h"
 
@@ -18,6 +24,8 @@ constexpr const char* kStoragePermission = "android.permission.WRITE_EXTERNAL_ST
 constexpr const char* kAlbum = "GalleryTest";
 constexpr const char* kFileName = "Image.png";
 constexpr size_t kShutterClip = 2;
+constexpr const char* kFolderHintShown = "PhotoFolderHintShown";
+constexpr double kFolderHintSeconds = 5;
 
 // The capture's pixels as 32-bit colours, copied straight into a new texture in one pass.
 std::shared_ptr<capture::Rgba32Texture> CopyOf(const capture::CaptureTexture& capture, int width,
@@ -49,6 +57,7 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (!shot || shot->width() < kMinimumFrameWidth) co_return;
   if (auto* sound = SoundManager::Play(); sound && kShutterClip < sound->clickClip.size())
     sound->Click(sound->clickClip[kShutterClip]);
+  PlayOnce(shutterFlash);
   int width = shot->width(), height = shot->height();
   // One read of the frame serves both pictures of the shot: `photo`, the same pixels with the
   // watermark, is copied from `viewPhoto` once the save is allowed.
@@ -64,17 +73,51 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
     if (watermarkTexture) AddWaterMark(photo, *watermarkTexture);
     // The log outlives the scene; the report may come after this controller has gone.
     auto* log = world().services().Find<device::DeviceLog>();
+    engine::Handle<DeviceCameraController> self(this);
     gallery->SaveImageToGallery(device::GalleryImage{width, height, photo.TakeData()}, kAlbum,
-                                kFileName, [log](bool success, const std::string& path) {
+                                kFileName, [log, self](bool success, const std::string& path) {
                                   if (log)
                                     log->Write(std::string("Media save result: ") +
                                                (success ? "True" : "False") + " " + path);
+                                  if (success && self) self->ShowFolderOnce(path);
                                 });
+    if (photoFly) {
+      if (auto* fly = photoFly->gameObject().GetComponentInChildren<ui::RawImage>()) {
+        fly->texture = viewPhoto;
+        if (image) fly->uvRect = image->uvRect;
+      }
+      PlayOnce(photoFly);
+    }
   }
   if (activeCameraTexture) activeCameraTexture->Stop();
   // The shot without the watermark, under the corrections the live picture had; the earlier
   // shot it replaces is released with it.
   if (image) image->texture = viewPhoto;
+}
+
+void DeviceCameraController::PlayOnce(ui::PanelAnimator* animator) {
+  if (!animator) return;
+  engine::Handle<engine::GameObject> object(&animator->gameObject());
+  object->SetActive(true);
+  animator->PlayIntro([object] {
+    if (auto* o = object.Get()) o->SetActive(false);
+  });
+}
+
+void DeviceCameraController::ShowFolderOnce(const std::string& savedPath) {
+  auto* prefs = world().services().Find<device::Preferences>();
+  if (!photoFolderHint || !prefs || prefs->HasKey(kFolderHintShown)) return;
+  prefs->SetInt(kFolderHintShown, 1);
+  if (auto* text = photoFolderHint->GetComponentInChildren<ui::Text>())
+    text->SetText("Photos are in " + std::filesystem::path(savedPath).parent_path().string());
+  photoFolderHint->SetActive(true);
+  StartRoutine(IenumHideFolderHint(photoFolderHint));
+}
+
+engine::Routine DeviceCameraController::IenumHideFolderHint(engine::GameObject* hint) {
+  engine::ClaimTicket ticket = hint->ClaimActive();
+  co_await engine::Seconds(kFolderHintSeconds);
+  if (ticket.Holds()) hint->SetActive(false);
 }
 
 void DeviceCameraController::AddWaterMark(capture::Rgba32Texture& texture,

@@ -4,9 +4,11 @@
 #include "camera/device_camera_controller.h"
 #include "platform/capture/rgba32_texture.h"
 #include "platform/render/sprite_loader.h"
+#include "platform/ui/panel_animator.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "shell/main_menu_controller.h"
 
 namespace scenes {
@@ -30,6 +32,10 @@ void RegisterCameraTypes(Registry& r) {
       .Field("imageParent", &D::imageParent)
       .Field("imageFitter", &D::imageFitter)
       .Field("watermarkTexture", &D::watermarkTexture)
+      .Field("noCameraSign", &D::noCameraSign)
+      .Field("shutterFlash", &D::shutterFlash)
+      .Field("photoFly", &D::photoFly)
+      .Field("photoFolderHint", &D::photoFolderHint)
       .Probe("frontCameraDevice", &D::frontCameraDevice)
       .Probe("backCameraDevice", &D::backCameraDevice)
       .Probe("activeCameraDevice", &D::activeCameraDevice)

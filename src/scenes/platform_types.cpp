@@ -235,7 +235,9 @@ void RegisterPlatformTypes(Registry& r) {
   r.Component<ui::Button>("Button")
       .Field("onClick", &ui::Button::onClick)
       .Field("interactable", &ui::Button::interactable)
-      .Field("image", &ui::Button::image);
+      .Field("image", &ui::Button::image)
+      // A picture of a key made a button runs that key's listeners of the moment.
+      .Op("Click", &ui::Button::Click);
   r.Component<ui::Animator>("Animator")
       .Field("animations", &ui::Animator::animations)
       .Field("startTrue", &ui::Animator::startTrue)

@@ -9,6 +9,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/panel_animator.h"
 #include "platform/ui/particle_effect.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "shell/loading.h"
@@ -94,7 +95,8 @@ void RegisterShellTypes(Registry& r) {
   r.Component<Loading>("Loading")
       .Field("loadBar", &Loading::loadBar)
       .Field("loadTxt", &Loading::loadTxt)
-      .Field("labelTxt", &Loading::labelTxt);
+      .Field("labelTxt", &Loading::labelTxt)
+      .Field("logo", &Loading::logo);
   r.Component<NetCheck>("NetCheck")
       .Field("panelWarning", &NetCheck::panelWarning)
       .Field("probeUrl", &NetCheck::probeUrl)

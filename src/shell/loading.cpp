@@ -11,12 +11,16 @@
 #include "platform/device/culture.h"
 #include "platform/engine/world.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace {
 constexpr int kPhoneScene = 1;
 constexpr double kPrepareSeconds = 5.0;
 constexpr double kLoadingSeconds = 0.5;
+constexpr double kBreathSeconds = 1.2;
+constexpr double kBreathDepth = 0.06;
+constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 float Loading::BarFill(float progress) {
@@ -42,6 +46,19 @@ void Loading::ShowProgress(float progress) {
   loadTxt->SetText(number + "%");
 }
 
+engine::Routine Loading::IenumBreathe() {
+  const double start = world().time().realtimeSinceStartup;
+  while (preparing_) {
+    if (logo) {
+      const double t = world().time().realtimeSinceStartup - start;
+      const auto size =
+          static_cast<float>(1 + kBreathDepth * std::sin(kTwoPi * t / kBreathSeconds));
+      logo->scale = {size, size};
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
 engine::Routine Loading::IenumLoadScene() {
   SetLabel("Checking Connection");
   // No NetCheck at all reads as not connected: the boot waits behind the warning, as it does
@@ -50,7 +67,11 @@ engine::Routine Loading::IenumLoadScene() {
   co_await engine::EndOfFrame{};
   SetLabel("Prepare");
   if (auto* ads = AdManager::Instance()) ads->Initialized();
+  preparing_ = true;
+  StartRoutine(IenumBreathe());
   co_await engine::RealSeconds(kPrepareSeconds);
+  preparing_ = false;
+  if (logo) logo->scale = {1, 1};
   SetLabel("Loading");
   co_await engine::RealSeconds(kLoadingSeconds);
   auto load = world().LoadSceneAsync(kPhoneScene);

@@ -7,14 +7,16 @@
 
 namespace ui {
 class Image;
+class RectTransform;
 class Text;
 }  // namespace ui
 
 class Loading : public engine::Component {
  public:
-  ui::Image* loadBar = nullptr;  // fill 0..1
-  ui::Text* loadTxt = nullptr;   // "56%"
-  ui::Text* labelTxt = nullptr;  // the phase
+  ui::Image* loadBar = nullptr;       // fill 0..1
+  ui::Text* loadTxt = nullptr;        // "56%"
+  ui::Text* labelTxt = nullptr;       // the phase
+  ui::RectTransform* logo = nullptr;  // breathes while the phone prepares
 
   // What the bar and the percentage show for a load progress of 0..1: the load counts as
   // complete at 0.9 (the rest is building the objects), so progress / 0.9, clamped to 0..1.
@@ -26,6 +28,11 @@ class Loading : public engine::Component {
 
  private:
   engine::Routine IenumLoadScene();
+  // The prepare step shows nothing else for seconds: the logo swells and settles meanwhile, so
+  // the phone is seen to be busy rather than stuck.
+  engine::Routine IenumBreathe();
   void SetLabel(const char* text);
   void ShowProgress(float progress);
+
+  bool preparing_ = false;
 };

@@ -152,6 +152,8 @@ void VideoScreen::PlayVideo(std::string url) {
 
 void VideoScreen::HandleVideoStarted() {
   SetVideoScreenFade(false, false);
+  // A start the player reports after the screen was left brings no pause button back.
+  if (videoScreenLayout && !videoScreenLayout->activeSelf()) return;
   kit_.Start(kit_.IenumActivObj(true, kControlShowSeconds, panelVideoControl));
 }
 
@@ -191,6 +193,8 @@ void VideoScreen::RetryVideo() {
 void VideoScreen::LeaveVideoScreen(bool toChooser) {
   shell::Click();
   SetVideoScreenFade(true, true);
+  // Hiding the pause button is also a claim, so a show still due from the start never lands.
+  kit_.SetObjectActive(panelVideoControl, false);
   kit_.SetObjectActive(panelVideoPause, false);
   kit_.SetObjectActive(panelVideoFinsih, false);
   kit_.SetObjectActive(videoScreenLayout, false);

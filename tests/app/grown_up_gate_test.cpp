@@ -1,5 +1,6 @@
 // The grown-up gate in front of the URL opener: a link opens only after the right answer, once;
-// "Back" and a wrong answer open nothing; random tapping almost never gets through.
+// "Back" and a wrong answer open nothing, the wrong one said so before the gate closes; random
+// tapping almost never gets through.
 #include "app/grown_up_gate.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ struct Gated {
     Press("Key" + std::to_string(number / 10));
     Press("Key" + std::to_string(number % 10));
   }
+  int Wrong() { return Answer() == 18 ? 17 : Answer() + 1; }
+  std::string Shown(const std::string& name) {
+    engine::GameObject* label =
+        world.Find(std::string("/") + app::GrownUpGate::kRootName + "/Card/" + name);
+    return label ? label->GetComponent<ui::Text>()->text : "";
+  }
+  void Wait(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame();
+  }
 };
 
 TEST(GrownUpGate, OnlyTheRightAnswerOpensTheLinkOnce) {
@@ -66,7 +76,12 @@ TEST(GrownUpGate, OnlyTheRightAnswerOpensTheLinkOnce) {
   };
   const Case cases[] = {
       {"back", [](Gated& g) { g.Press("Back"); }, false},
-      {"wrong", [](Gated& g) { g.Type(g.Answer() == 18 ? 17 : g.Answer() + 1); }, false},
+      {"wrong",
+       [](Gated& g) {
+         g.Type(g.Wrong());
+         g.Wait(2);
+       },
+       false},
       {"right", [](Gated& g) { g.Type(g.Answer()); }, true},
   };
   for (const Case& c : cases) {
@@ -81,6 +96,29 @@ TEST(GrownUpGate, OnlyTheRightAnswerOpensTheLinkOnce) {
     g.world.Frame();  // the gate's objects go at the end of the frame
     EXPECT_EQ(g.world.Find(std::string("/") + app::GrownUpGate::kRootName), nullptr);
   }
+}
+
+TEST(GrownUpGate, AWrongAnswerSaysSoForAMomentAndTakesNoMoreKeys) {
+  Gated g;
+  g.opener.Open("https://example.com/a");
+  int right = g.Answer();
+  g.Type(g.Wrong());
+  EXPECT_TRUE(g.gate.showing());
+  EXPECT_NE(g.Shown("Question").find("not quite"), std::string::npos) << g.Shown("Question");
+  EXPECT_EQ(g.Shown("Typed"), std::to_string(g.Wrong()));
+  g.Type(right);  // too late: the keypad waits for the close
+  g.Wait(1.4);
+  EXPECT_TRUE(g.gate.showing());
+  g.Wait(0.2);
+  EXPECT_FALSE(g.gate.showing());
+  EXPECT_TRUE(g.opener.Opened().empty());
+  // "Back" still leaves at once while the message shows.
+  g.opener.Open("https://example.com/b");
+  g.Type(g.Wrong());
+  g.Press("Back");
+  EXPECT_FALSE(g.gate.showing());
+  g.Wait(2);
+  EXPECT_TRUE(g.opener.Opened().empty());
 }
 
 TEST(GrownUpGate, ALinkAskedWhileShownReplacesTheEarlierOne) {
@@ -135,6 +173,7 @@ TEST(GrownUpGate, RandomTappingAlmostNeverPasses) {
     while (g.gate.showing()) {
       int key = std::uniform_int_distribution<int>(0, 10)(finger);
       g.Press(key == 10 ? "Back" : "Key" + std::to_string(key));
+      g.world.Frame();
     }
     g.world.Frame();
   }
@@ -166,11 +205,18 @@ TEST(GrownUpGate, ThePermissionPromptAllowsOnlyPastTheRightAnswer) {
   EXPECT_FALSE(g.gate.showing());
   g.world.Frame();
 
+  // A wrong answer refuses once it has been told and the gate closes.
   dialog.Ask("android.permission.CAMERA", record);
-  g.Type(g.Answer() == 18 ? 17 : g.Answer() + 1);
-  dialog.Ask("android.permission.CAMERA", record);
-  g.opener.Open("https://example.com/a");  // a link asked meanwhile takes the gate
-  EXPECT_EQ(answers.size(), 4u);
+  g.Type(g.Wrong());
+  EXPECT_EQ(answers.size(), 2u);
+  g.Wait(2);
+  ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[2], PermissionChoice::Refuse);
+  EXPECT_FALSE(g.gate.showing());
+
+  // A link asked meanwhile takes the gate over: the question it stood for is refused.
+  dialog.Ask("android.permission.CAMERA", record);
+  g.opener.Open("https://example.com/a");
+  ASSERT_EQ(answers.size(), 4u);
   EXPECT_EQ(answers[3], PermissionChoice::Refuse);
 }

@@ -22,7 +22,8 @@ TEST_P(CameraScenario, Holds) {
 INSTANTIATE_TEST_SUITE_P(Camera, CameraScenario,
                          ::testing::Values("camera_open_shoot_close.scn", "camera_refusals.scn",
                                            "camera_storage.scn", "camera_no_device.scn",
-                                           "camera_refused_closed_early.scn"),
+                                           "camera_refused_closed_early.scn", "camera_hints.scn",
+                                           "camera_photo_feedback.scn", "camera_folder_hint.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 }  // namespace

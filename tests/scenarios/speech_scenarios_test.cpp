@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Speech, SpeechScenario,
                                            "speech_close.scn", "speech_refused.scn",
                                            "speech_close_early.scn", "speech_grid_locked.scn",
                                            "speech_should_ask_twice.scn",
-                                           "speech_refused_after_home.scn"),
+                                           "speech_refused_after_home.scn", "speech_hints.scn"),
                          [](const auto& info) {
                            std::string out;
                            for (char c : fs::path(info.param).stem().string())

@@ -1,5 +1,6 @@
 // The video app through the real scenes with the simulated player: each data/video_*.scn file
-// is one behaviour (the key and state tables, the finish's ad-closed listener), run headless;
+// is one behaviour (the key and state tables, the finish's ad-closed listener, leaving with
+// the pause button shown or due), run headless;
 // and a chooser page with a broken URL stops the scene load with the place and the reason.
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ TEST_P(VideoScenario, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, VideoScenario,
-                         ::testing::Values("video_keys.scn", "video_finish_listener.scn"),
+                         ::testing::Values("video_keys.scn", "video_finish_listener.scn",
+                                           "video_leave_hides_control.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 // The shipped assets with the video screen's file changed: everything else is linked.

@@ -17,7 +17,7 @@ struct ClassFields {
 
 TEST(ReadableFields, EveryFieldOfTheSystemsClassesIsReadable) {
   const std::vector<ClassFields> classes = {
-      {"Loading", {"loadBar", "loadTxt", "labelTxt"}},
+      {"Loading", {"loadBar", "loadTxt", "labelTxt", "logo"}},
       {"MainMenuController",
        {"scrennmask",
         "home",
@@ -67,10 +67,10 @@ TEST(ReadableFields, EveryFieldOfTheSystemsClassesIsReadable) {
        {"backsound", "clickSound", "effectSound", "backsoundClip", "clickClip", "effectClip",
         "pupsClip"}},
       {"DeviceCameraController",
-       {"image", "imageParent", "imageFitter", "watermarkTexture", "frontCameraDevice",
-        "backCameraDevice", "activeCameraDevice", "frontCameraTexture", "backCameraTexture",
-        "activeCameraTexture", "rotationVector", "defaultRect", "fixedRect", "defaultScale",
-        "fixedScale"}},
+       {"image", "imageParent", "imageFitter", "watermarkTexture", "noCameraSign", "shutterFlash",
+        "photoFly", "frontCameraDevice", "backCameraDevice", "activeCameraDevice",
+        "frontCameraTexture", "backCameraTexture", "activeCameraTexture", "rotationVector",
+        "defaultRect", "fixedRect", "defaultScale", "fixedScale"}},
       {"MusicPlayer",
        {"m_Clip",         "m_Volumen",      "SaveVolumen",    "LerpVolumen",     "m_Repeat",
         "NormalSnapShot", "SwitchSnapShot", "PlayPauseImage", "PlaySprite",      "PauseSprite",

@@ -1,5 +1,6 @@
 // The boot screen's bar and percentage against a scene load whose progress the test sets, and
-// the phases' order when the connection is there from the start.
+// the phases' order when the connection is there from the start, and the logo that moves while
+// the phone prepares.
 #include "shell/loading.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "platform/net/simulated_connectivity_checker.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -77,6 +79,7 @@ struct BootScreen {
   ui::Image* loadBar = nullptr;
   ui::Text* loadTxt = nullptr;
   ui::Text* labelTxt = nullptr;
+  ui::RectTransform* logo = nullptr;
 };
 
 class LoadingTest : public ::testing::Test {
@@ -94,6 +97,7 @@ class LoadingTest : public ::testing::Test {
       screen_.loadBar = loading.loadBar = &boot.AddChild("loadBar").AddComponent<ui::Image>();
       screen_.loadTxt = loading.loadTxt = &boot.AddChild("loadTxt").AddComponent<ui::Text>();
       screen_.labelTxt = loading.labelTxt = &boot.AddChild("labelTxt").AddComponent<ui::Text>();
+      screen_.logo = loading.logo = &boot.AddChild("logo").AddComponent<ui::RectTransform>();
     });
   }
   void TearDown() override {
@@ -133,6 +137,26 @@ TEST_F(LoadingTest, BarAndPercentFollowProgressOverNinetyPercent) {
     world_.Frame();  // the routine shows it on the next
     EXPECT_EQ(screen_.loadTxt->text, c.text);
     EXPECT_NEAR(screen_.loadBar->fillAmount, c.fill, 1e-4);
+  }
+}
+
+TEST_F(LoadingTest, TheLogoMovesWhileThePhonePreparesAndRestsAfter) {
+  float smallest = 1, largest = 1;
+  int frames = 0;
+  for (; frames < 600 && screen_.labelTxt->text != "Loading"; ++frames) {
+    world_.Frame();
+    if (screen_.labelTxt->text != "Prepare") continue;
+    smallest = std::min(smallest, screen_.logo->scale.x);
+    largest = std::max(largest, screen_.logo->scale.x);
+  }
+  ASSERT_EQ(screen_.labelTxt->text, "Loading") << "after " << frames << " frames";
+  EXPECT_GT(largest - smallest, 0.05f) << "the logo stood still";
+  EXPECT_FLOAT_EQ(screen_.logo->scale.x, 1);
+  EXPECT_FLOAT_EQ(screen_.logo->scale.y, 1);
+  // The load has to have begun for the fixture's worker to end with it.
+  for (int i = 0; i < 400 && !source_.Started(); ++i) {
+    world_.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

@@ -1,5 +1,5 @@
-// The camera screen's own pictures: the rounded frame around the live picture, and the
-// watermark stamped onto every photo.
+// The camera screen's own pictures: the rounded frame around the live picture, the watermark
+// stamped onto every photo, and the smiling camera shown when the phone has none.
 #include "jobs.h"
 #include "style.h"
 
@@ -37,10 +37,32 @@ Canvas Watermark() {
   return c;
 }
 
+// A chubby camera with a smiling lens, napping among stars: nothing is broken, there is just
+// no camera to look through.
+Canvas NoCamera() {
+  Canvas c(600, 480);
+  c.Fill(Cloud(300, 400, 520), Hex(0xFFFFFF, 0.7f));
+  Color blue = Hex(0x3A8DFF);
+  CandyShape(c, RoundRect(200, 90, 120, 70, 28), Hex(0x5C6BFF), 4);
+  CandyShape(c, RoundRect(90, 130, 420, 280, 70), blue, 8);
+  c.Fill(Circle(430, 185, 18), Hex(0xFFC83D));
+  c.Fill(Circle(300, 275, 112), kWhite);
+  c.Fill(Ring(300, 275, 112, 14), Darker(blue, 0.2f));
+  c.Fill(Circle(300, 275, 92), Linear({300, 183}, {300, 367}, Hex(0xE3F2FD), Hex(0xBBDEFB)));
+  Face(c, {300, 275}, 84, Hex(0x263238));
+  const float xs[] = {70, 540, 520};
+  const float ys[] = {90, 80, 420};
+  const uint32_t colors[] = {0xFFC83D, 0xFF6FA5, 0x3CCB5A};
+  for (int i = 0; i < 3; ++i) c.Fill(Star(xs[i], ys[i], 30, 13, 5, 0).Offset(3), Hex(colors[i]));
+  return c;
+}
+
 }  // namespace
 
 std::vector<SpriteJob> CameraSprites() {
-  return {{"camera_frame.png", CameraFrame}, {"watermark.png", Watermark}};
+  return {{"camera_frame.png", CameraFrame},
+          {"watermark.png", Watermark},
+          {"camera_missing.png", NoCamera}};
 }
 
 }  // namespace tinyphone::assets
