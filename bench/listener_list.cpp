@@ -17,14 +17,14 @@ std::atomic<long long> allocations{0};
 
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) return p;  // NOLINT(cppcoreguidelines-no-malloc)
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {
-  std::free(p);
+  std::free(p);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+  std::free(p);  // NOLINT(cppcoreguidelines-no-malloc)
 }
 
 namespace {

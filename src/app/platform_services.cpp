@@ -45,7 +45,8 @@ std::string PlatformServices::Open() {
                                                                : device::Random::FromEntropy());
   world_.services().Provide(random_.get());
   gate_ = std::make_unique<GrownUpGate>(world_, *random_);
-  context_ = std::make_unique<ServiceContext>(world_, options_, host_, *log_, *gate_);
+  context_ =
+      std::make_unique<ServiceContext>(ServiceContext{world_, options_, host_, *log_, *gate_});
   for (const ServiceKind& kind : ServiceKinds()) {
     auto made = std::make_unique<MadeService>();
     auto make = Simulated(std::string(kind.name)) ? kind.simulated : kind.desktop;

@@ -391,8 +391,12 @@ SqlitePreferences::SqlitePreferences(const fs::path& dataDir, Logger log, engine
 }
 
 SqlitePreferences::~SqlitePreferences() {
-  // A disk that has room again by now still gets what was held.
-  if (holding_) Flush();
+  // A disk that has room again by now still gets what was held; a last try that fails (even
+  // for want of memory) must not end the app on its way out.
+  try {
+    if (holding_) Flush();
+  } catch (...) {
+  }
 }
 
 std::string SqlitePreferences::Open() {
