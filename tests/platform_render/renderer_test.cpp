@@ -141,6 +141,52 @@ TEST(OffscreenRenderer, MaskClipsItsChildrenWhileItsGraphicShows) {
   EXPECT_EQ(open.At(150, 450), (Pixel{0, 255, 0, 255}));
 }
 
+// A video's picture: rows from the top, red above blue, alpha left at zero.
+class TopRowsPicture : public ui::Texture {
+ public:
+  TopRowsPicture() : pixels_(8 * 4 * 4, 0) {
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+      pixels_[i + (i < pixels_.size() / 2 ? 0 : 2)] = 255;
+  }
+  int width() const override { return 8; }
+  int height() const override { return 4; }
+  const uint8_t* PixelData() const override { return pixels_.data(); }
+  uint64_t version() const override { return version_; }
+  bool RowsFromTop() const override { return true; }
+  void ShownAt(int w, int h) override { shown = {w, h}; }
+  void Change() { ++version_; }
+  std::pair<int, int> shown;
+
+ private:
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+};
+
+// An image's picture stands upright, fitted and opaque, is told the window pixels it covers,
+// and the output is drawn again only when the picture has changed.
+TEST(OffscreenRenderer, AnImagesPictureIsDrawnUprightOpaqueAndOnlyWhenItChanges) {
+  engine::World world;
+  auto& screen = world.CreateRoot("screen");
+  // Canvas (200, 400) to (600, 800): window (100, 200) to (300, 400); the 2:1 picture fits
+  // into window rows 250 to 350.
+  Place(screen, {200, 400, 400, 400});
+  auto& image = screen.AddComponent<ui::Image>();
+  image.preserveAspect = true;
+  auto picture = std::make_shared<TopRowsPicture>();
+  image.picture = picture;
+  auto r = Offscreen(540, 960);
+  Shot shot = Capture(*r, world, "picture");
+  // Copied, not blended: even its alpha replaces what was under it.
+  EXPECT_EQ(shot.At(200, 260), (Pixel{255, 0, 0, 0})) << "the top rows at the top";
+  EXPECT_EQ(shot.At(200, 340), (Pixel{0, 0, 255, 0})) << "the bottom rows below";
+  EXPECT_EQ(shot.At(200, 240), (Pixel{0, 0, 0, 255})) << "fitted: nothing above it";
+  EXPECT_EQ(picture->shown, (std::pair{200, 100}));
+  EXPECT_FALSE(r->Draw(world)) << "nothing changed";
+  picture->Change();
+  EXPECT_TRUE(r->Draw(world)) << "a new picture";
+  EXPECT_LE(r->lastDrawnPixels(), 202 * 102) << "only where it lies";
+}
+
 TEST(OffscreenRenderer, TextDrawsInsideItsRect) {
   engine::World world;
   auto& label = world.CreateRoot("label");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/sprite.h"
+#include "platform/video/video_picture.h"
 
 namespace video {
 
@@ -32,8 +32,8 @@ class VideoSession {
   virtual bool paused() const = 0;
   // Main thread, once a frame: takes the picture due now and raises what has happened.
   virtual void Update() = 0;
-  // The picture to show (null before the first).
-  virtual std::shared_ptr<const ui::Sprite> picture() const = 0;
+  // The picture to show, changed in place from one to the next (null before the first).
+  virtual std::shared_ptr<VideoPicture> picture() const = 0;
 };
 
 class VideoBackend {
