@@ -116,7 +116,9 @@ TEST(OffscreenRenderer, ColouredRectLandsOnItsPixelsWithAlphaAndLetterbox) {
   EXPECT_LT(bar.r + bar.g + bar.b, 3 * 80) << "the bars are dark";
 }
 
-TEST(OffscreenRenderer, MaskClipsItsChildrenWhileItsGraphicShows) {
+// The graphic hidden hides only the mask's own image: a child wider than the mask (the phone
+// screen's video) is still cut at its edge.
+TEST(OffscreenRenderer, MaskClipsItsChildrenWhetherItsGraphicShowsOrNot) {
   engine::World world;
   auto& screen = world.CreateRoot("screen");
   // Canvas (200, 400) to (600, 800): window (100, 200) to (300, 400).
@@ -135,10 +137,11 @@ TEST(OffscreenRenderer, MaskClipsItsChildrenWhileItsGraphicShows) {
   EXPECT_EQ(clipped.At(150, 450), (Pixel{0, 0, 0, 255})) << "and below it";
 
   mask.showMaskGraphic = false;
-  Shot open = Capture(*r, world, "mask_off");
-  EXPECT_EQ(open.At(150, 250), (Pixel{0, 0, 0, 255})) << "no mask graphic";
-  EXPECT_EQ(open.At(50, 350), (Pixel{0, 255, 0, 255})) << "the child reaches past the edge";
-  EXPECT_EQ(open.At(150, 450), (Pixel{0, 255, 0, 255}));
+  Shot hidden = Capture(*r, world, "mask_off");
+  EXPECT_EQ(hidden.At(150, 250), (Pixel{0, 0, 0, 255})) << "no mask graphic";
+  EXPECT_EQ(hidden.At(150, 350), (Pixel{0, 255, 0, 255})) << "the child inside the mask";
+  EXPECT_EQ(hidden.At(50, 350), (Pixel{0, 0, 0, 255})) << "still cut at the mask's side";
+  EXPECT_EQ(hidden.At(150, 450), (Pixel{0, 0, 0, 255})) << "and below it";
 }
 
 // A video's picture: rows from the top, red above blue, alpha left at zero.

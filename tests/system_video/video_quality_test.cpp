@@ -65,7 +65,8 @@ TEST(VideoScreen, StoredQualityMapsToThePlayersAndTheMaskFollowsTheScreen) {
     EXPECT_EQ(static_cast<int>(player->quality()), c.quality) << label;
     EXPECT_TRUE(player->isOpen()) << label;
     EXPECT_EQ(backend.OpenSessions(), 1u) << label;
-    EXPECT_FALSE(controller->Video().scrennmask->showMaskGraphic) << "the picture is not cut";
+    EXPECT_FALSE(controller->Video().scrennmask->showMaskGraphic)
+        << "the screen's backing is hidden under the video";
     controller->BackVideoPlayer();
     EXPECT_TRUE(controller->Video().scrennmask->showMaskGraphic);
     EXPECT_EQ(backend.OpenSessions(), 0u) << "hiding the player closes its video";
