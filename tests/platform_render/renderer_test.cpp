@@ -144,12 +144,14 @@ TEST(OffscreenRenderer, MaskClipsItsChildrenWhetherItsGraphicShowsOrNot) {
   EXPECT_EQ(hidden.At(150, 450), (Pixel{0, 0, 0, 255})) << "and below it";
 }
 
-// A video's picture: rows from the top, red above blue, alpha left at zero.
+// A video's picture: rows from the top, red above blue, alpha zero unless asked.
 class TopRowsPicture : public ui::Texture {
  public:
-  TopRowsPicture() : pixels_(8 * 4 * 4, 0) {
-    for (size_t i = 0; i < pixels_.size(); i += 4)
+  explicit TopRowsPicture(uint8_t alpha = 0) : pixels_(8 * 4 * 4, 0) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
       pixels_[i + (i < pixels_.size() / 2 ? 0 : 2)] = 255;
+      pixels_[i + 3] = alpha;
+    }
   }
   int width() const override { return 8; }
   int height() const override { return 4; }
@@ -188,6 +190,24 @@ TEST(OffscreenRenderer, AnImagesPictureIsDrawnUprightOpaqueAndOnlyWhenItChanges)
   picture->Change();
   EXPECT_TRUE(r->Draw(world)) << "a new picture";
   EXPECT_LE(r->lastDrawnPixels(), 202 * 102) << "only where it lies";
+}
+
+// A raw image of rows from the top stands upright as they are, and its UV rect turns it over
+// just as it does a picture of rows from the bottom.
+TEST(OffscreenRenderer, ARawImageOfTopRowsStandsUprightAndFollowsItsUvRect) {
+  engine::World world;
+  auto& screen = world.CreateRoot("screen");
+  Place(screen, {200, 400, 400, 200});  // window (100, 200) to (300, 300)
+  auto& raw = screen.AddComponent<ui::RawImage>();
+  raw.texture = std::make_shared<TopRowsPicture>(255);
+  auto r = Offscreen(540, 960);
+  Shot upright = Capture(*r, world, "raw_top_rows");
+  EXPECT_EQ(upright.At(200, 210).r, 255) << "red at the top";
+  EXPECT_EQ(upright.At(200, 290).b, 255) << "blue below";
+  raw.uvRect = {0, 1, 1, -1};
+  Shot over = Capture(*r, world, "raw_top_rows_over");
+  EXPECT_EQ(over.At(200, 210).b, 255) << "turned over: blue at the top";
+  EXPECT_EQ(over.At(200, 290).r, 255);
 }
 
 TEST(OffscreenRenderer, TextDrawsInsideItsRect) {
