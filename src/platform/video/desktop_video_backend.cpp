@@ -670,6 +670,15 @@ std::unique_ptr<VideoSession> DesktopVideoBackend::Open(const std::string& url, 
   return std::make_unique<DesktopSession>(mixer_, url, quality, settings_, std::move(events));
 }
 
+void DesktopVideoBackend::Prepare() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto counted = std::make_shared<WorkerCount>();
+    // A failure here is said by the Open that needs the libraries.
+    std::thread([counted] { codecs::FfmpegLibraries::Load(); }).detach();
+  });
+}
+
 int DesktopVideoBackend::RunningWorkers() {
   std::lock_guard lock(workersMutex);
   return workers;

@@ -42,6 +42,8 @@ class DesktopVideoBackend final : public VideoBackend {
 
   std::unique_ptr<VideoSession> Open(const std::string& url, Quality quality,
                                      SessionEvents events) override;
+  // Loads FFmpeg's libraries on a worker, once per process.
+  void Prepare() override;
 
   // Worker threads of closed sessions still winding down, in all backends.
   static int RunningWorkers();

@@ -43,6 +43,9 @@ class VideoBackend {
   // and raises `failed` once.
   virtual std::unique_ptr<VideoSession> Open(const std::string& url, Quality quality,
                                              SessionEvents events) = 0;
+  // Readies what playing needs (the desktop's FFmpeg libraries) on a thread of its own, so the
+  // first Open does not wait for it: called when videos may soon be chosen. Never blocks.
+  virtual void Prepare() {}
 };
 
 }  // namespace video
