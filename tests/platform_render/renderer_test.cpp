@@ -158,7 +158,9 @@ class TopRowsPicture : public ui::Texture {
   const uint8_t* PixelData() const override { return pixels_.data(); }
   uint64_t version() const override { return version_; }
   bool RowsFromTop() const override { return true; }
+  bool BlueFirst() const override { return blueFirst; }
   void ShownAt(int w, int h) override { shown = {w, h}; }
+  bool blueFirst = false;
   void Change() { ++version_; }
   std::pair<int, int> shown;
 
@@ -190,6 +192,10 @@ TEST(OffscreenRenderer, AnImagesPictureIsDrawnUprightOpaqueAndOnlyWhenItChanges)
   picture->Change();
   EXPECT_TRUE(r->Draw(world)) << "a new picture";
   EXPECT_LE(r->lastDrawnPixels(), 202 * 102) << "only where it lies";
+  // The same bytes read blue, green, red: the first channel is blue now.
+  picture->blueFirst = true;
+  picture->Change();
+  EXPECT_EQ(Capture(*r, world, "picture_bgra").At(200, 260), (Pixel{0, 0, 255, 0}));
 }
 
 // A raw image of rows from the top stands upright as they are, and its UV rect turns it over

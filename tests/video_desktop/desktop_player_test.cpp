@@ -394,7 +394,8 @@ std::vector<Shown> Watched(VideoSession& session, Watch& watch, double seconds) 
       bool whole = pixels.size() == static_cast<size_t>(w) * h * 4;
       for (size_t i = 0; whole && i < pixels.size(); i += 4)
         for (int c = 0; c < 3; ++c) whole = whole && std::abs(pixels[i + c] - mid[c]) < 40;
-      shown.push_back({w, h, mid[0], mid[2], whole});
+      bool bgra = p->BlueFirst();
+      shown.push_back({w, h, mid[bgra ? 2 : 0], mid[bgra ? 0 : 2], whole});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

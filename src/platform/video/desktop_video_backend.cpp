@@ -230,9 +230,9 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
   SwsContext* sws = nullptr;
   // The source picture the scaler is set up for: a stream may change its size or pixel format
   // at any frame (an HLS variant, a splice), and rows read at the old width are garbage.
-  // The picture is converted at the size it is shown at, so it is copied to the window
-  // unscaled; a shown size whose shape is not the stream's (the stream changed) waits for the
-  // next drawing.
+  // The picture is converted at the size it is shown at, in the window's own pixel order
+  // (BGRA), so it is copied to the window unscaled and unconverted; a shown size whose shape is not
+  // the stream's (the stream changed) waits for the next drawing.
   int inW = 0, inH = 0, inFormat = -1;
   int outW = 0, outH = 0;
   auto emit = [&](AVFrame* f) {
@@ -261,7 +261,7 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
       outW = wantW;
       outH = wantH;
       sws = ff.sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                    outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                    outW, outH, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                     nullptr);
       inW = f->width;
       inH = f->height;
@@ -603,7 +603,7 @@ class DesktopSession final : public VideoSession {
     }
     if (next) {
       if (!picture_) picture_ = std::make_shared<VideoPicture>();
-      picture_->Show(next->width, next->height, next->rgba);
+      picture_->Show(next->width, next->height, next->rgba, true);
       {
         std::lock_guard lock(core_->mutex);
         if (core_->spare.size() < core_->maxPictures + 1)

@@ -12,7 +12,8 @@ std::pair<int, int> VideoPicture::shownSize() const {
   return {static_cast<int>(shown >> 32), static_cast<int>(shown & 0xffffffff)};
 }
 
-void VideoPicture::Show(int width, int height, std::vector<uint8_t>& pixels) {
+void VideoPicture::Show(int width, int height, std::vector<uint8_t>& pixels, bool blueFirst) {
+  blueFirst_ = blueFirst;
   width_ = width;
   height_ = height;
   pixels_.swap(pixels);
