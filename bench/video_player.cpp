@@ -195,6 +195,7 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
   double longest = 0, total = 0;
   long frames = 0;
   std::vector<double> times;
+  double first = 0, longestAfterFirst = 0;
   for (auto _ : state) {
     if (phone.PlayUntilStarted(kVideo) < 0) {
       state.SkipWithError("the video did not start");
@@ -206,6 +207,10 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
       phone.world().Frame();
       if (draw) renderer->Draw(phone.world());
       double took = std::chrono::duration<double>(Clock::now() - begin).count();
+      // The renderer's first frame draws the whole phone afresh (every sprite and text made),
+      // which the app's window has done long before a video is tapped: told apart.
+      if (times.empty()) first = took;
+      if (!times.empty()) longestAfterFirst = std::max(longestAfterFirst, took);
       longest = std::max(longest, took);
       total += took;
       times.push_back(took * 1000);
@@ -218,6 +223,8 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
   state.counters["mean_ms"] = frames ? total / frames * 1000 : 0;
   state.counters["longest_ms"] = longest * 1000;
   state.counters["p99_ms"] = Percentile(times, 0.99);
+  state.counters["first_ms"] = first * 1000;
+  state.counters["longest_after_first_ms"] = longestAfterFirst * 1000;
   state.counters["rss_above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
 }
 BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
