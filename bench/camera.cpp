@@ -1,6 +1,8 @@
 // The camera's main-thread costs at 1280 x 720: a frame with the picture correction and the
 // hand-over of a new picture, a shot's work on the main thread, and (off it) the photo's copy,
-// stamp, PNG encode and write; the frames and resident memory over a hundred shots.
+// stamp, PNG encode and write; the frames and resident memory over a hundred shots; and the
+// CPU of a live picture in a window next to ffplay's showing the same test source at the same
+// size, on one virtual display.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,11 +14,15 @@
 
 #include "camera/device_camera_controller.h"
 #include "camera/watermark.h"
+#include "peer_process.h"
+#include "platform/capture/ffmpeg_camera_service.h"
 #include "platform/capture/simulated_camera_service.h"
 #include "platform/device/gallery_saver.h"
 #include "platform/device/simulated_permission_service.h"
 #include "platform/engine/latest_value.h"
 #include "platform/engine/world.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
@@ -251,5 +257,86 @@ void BM_HundredShotsWhileSaving(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredShotsWhileSaving)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// lavfi's test source at 640 x 480 shown 540 x 405 in a 540 x 960 window through the real
+// FFmpeg capture and the app's software renderer, against ffplay showing the same source in a
+// window of that size with SDL's software renderer, measured in turns (target 1.0 or less).
+void BM_LivePictureCpuVsFfplay(benchmark::State& state) {
+  using namespace bench_support;
+  constexpr double kSettle = 1, kMeasure = 4;
+  constexpr int kTurns = 3;
+  const std::string source = "testsrc=size=640x480:rate=30";
+  std::string ffplay = FindOnPath("ffplay");
+  if (ffplay.empty()) {
+    state.SkipWithError("skipped: ffplay is not installed (apt-get install ffmpeg)");
+    return;
+  }
+  pid_t xvfb = 0;
+  int display = StartDisplayFor(state, xvfb);
+  if (display < 0) return;
+  const std::string displayVar = "DISPLAY=:" + std::to_string(display);
+  ::setenv("DISPLAY", displayVar.c_str() + 8, 1);
+  const std::vector<std::string> env = {displayVar, "SDL_RENDER_DRIVER=software"};
+  const std::vector<std::string> peer = {ffplay, "-f", "lavfi", "-i",        source, "-x",
+                                         "540",  "-y", "960",   "-loglevel", "quiet"};
+  state.SetLabel("peer: " + CommandLine(peer, env));
+  double ours = 0, theirs = 0;
+  long drawn = 0;
+  {
+    std::string error;
+    auto window = render::Window::Open({}, &error);
+    engine::World world;
+    capture::FfmpegCameraService service({{"Test", "lavfi", source, false}}, nullptr,
+                                         world.queue().poster());
+    auto capture = service.MakeCapture("Test", 640, 480, 30);
+    auto& view = world.CreateRoot("view");
+    auto& rt = view.AddComponent<ui::RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+    rt.size = {1080, 810};
+    view.AddComponent<ui::RawImage>().texture = capture;
+    if (!window) {
+      state.SkipWithError(("no window: " + error).c_str());
+    } else {
+      for (auto _ : state) {
+        for (int turn = 0; turn < kTurns; ++turn) {
+          capture->Play();
+          auto frames = [&](double seconds) {
+            auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            while (Clock::now() < end) {
+              auto begin = Clock::now();
+              SDL_PumpEvents();
+              world.Frame();
+              service.Tick(world.time());
+              if (window->renderer().Draw(world)) {
+                window->Present();
+                ++drawn;
+              }
+              std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
+            }
+          };
+          frames(kSettle);
+          double before = OwnCpuSeconds();
+          frames(kMeasure);
+          ours += (OwnCpuSeconds() - before) / kMeasure;
+          capture->Stop();
+          double peerCpu = PeerCpuPerSecond(peer, env, kSettle, kMeasure);
+          if (peerCpu <= 0) {
+            state.SkipWithError("ffplay did not play");
+            break;
+          }
+          theirs += peerCpu;
+        }
+      }
+    }
+    capture->Stop();
+    capture::FfmpegCaptureTexture::WaitForWorkers(5);
+  }
+  Stop(xvfb);
+  state.counters["cpu_percent"] = 100 * ours / kTurns;
+  state.counters["drawn_per_s"] = static_cast<double>(drawn) / (kTurns * (kSettle + kMeasure));
+  state.counters["ffplay_cpu_percent"] = 100 * theirs / kTurns;
+  state.counters["ratio_to_ffplay"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_LivePictureCpuVsFfplay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The video player's costs on the shipped 720p videos: PlayVideo to the first picture through
-// the phone scene, decoding and converting one 720p frame, the main thread's frame while a
-// video plays (with and without drawing at 540 x 960), and the memory playing takes.
+// the phone scene (the chooser having readied the player), decoding and converting one 720p
+// frame, the main thread's frame while a video plays (with and without drawing at 540 x 960),
+// the memory playing takes, and the CPU of playing in a window next to mpv's on the same file
+// at the same window size, on one virtual display.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -16,12 +18,15 @@ extern "C" {
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app.h"
+#include "peer_process.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/memory_preferences.h"
 #include "platform/engine/world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "platform/video/desktop_video_backend.h"
 #include "platform/video/streaming_video_player.h"
 #include "scenes/scene_file.h"
@@ -67,6 +72,7 @@ class VideoPhone {
     audio_.reset();
   }
   engine::World& world() { return world_; }
+  video::DesktopVideoBackend& backend() { return *backend_; }
   MainMenuController& controller() { return *MainMenuController::Instance(); }
   // Plays and frames until the first picture; returns the seconds it took.
   double PlayUntilStarted(const std::string& url) {
@@ -92,20 +98,31 @@ class VideoPhone {
   std::unique_ptr<video::DesktopVideoBackend> backend_;
 };
 
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(share * values.size()))];
+}
+
+// The tap on a video to its first picture, FFmpeg readied as the chooser opened (target 60 ms).
 void BM_PlayVideoToStarted720p(benchmark::State& state) {
   VideoPhone phone;
-  double worst = 0;
+  phone.backend().Prepare();
+  video::DesktopVideoBackend::WaitForWorkers(10);
+  std::vector<double> times;
   for (auto _ : state) {
     double seconds = phone.PlayUntilStarted(kVideo);
     if (seconds < 0) {
       state.SkipWithError("the video did not start");
       break;
     }
-    worst = std::max(worst, seconds);
+    times.push_back(seconds * 1000);
     state.SetIterationTime(seconds);
     phone.controller().BackVideoPlayer();
   }
-  state.counters["worst_ms"] = worst * 1000;
+  state.counters["median_ms"] = Percentile(times, 0.5);
+  state.counters["worst_ms"] = Percentile(times, 1);
+  state.counters["target_ms"] = 60;
 }
 BENCHMARK(BM_PlayVideoToStarted720p)
     ->Unit(benchmark::kMillisecond)
@@ -177,6 +194,8 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
   long homeKb = ResidentKb(), playingKb = homeKb;
   double longest = 0, total = 0;
   long frames = 0;
+  std::vector<double> times;
+  double first = 0, longestAfterFirst = 0;
   for (auto _ : state) {
     if (phone.PlayUntilStarted(kVideo) < 0) {
       state.SkipWithError("the video did not start");
@@ -188,8 +207,13 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
       phone.world().Frame();
       if (draw) renderer->Draw(phone.world());
       double took = std::chrono::duration<double>(Clock::now() - begin).count();
+      // The renderer's first frame draws the whole phone afresh (every sprite and text made),
+      // which the app's window has done long before a video is tapped: told apart.
+      if (times.empty()) first = took;
+      if (!times.empty()) longestAfterFirst = std::max(longestAfterFirst, took);
       longest = std::max(longest, took);
       total += took;
+      times.push_back(took * 1000);
       ++frames;
       playingKb = std::max(playingKb, ResidentKb());
       std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
@@ -198,6 +222,9 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
   }
   state.counters["mean_ms"] = frames ? total / frames * 1000 : 0;
   state.counters["longest_ms"] = longest * 1000;
+  state.counters["p99_ms"] = Percentile(times, 0.99);
+  state.counters["first_ms"] = first * 1000;
+  state.counters["longest_after_first_ms"] = longestAfterFirst * 1000;
   state.counters["rss_above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
 }
 BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
@@ -205,5 +232,82 @@ BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Playing in a 540 x 960 window on a virtual display (the app's software renderer), against
+// mpv's X11 output on the same file in a window of the same size, measured in turns: the CPU
+// of each per second of playing, and ours as a ratio to mpv's (target 1.0 or less).
+void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
+  using namespace bench_support;
+  constexpr double kSettle = 1, kMeasure = 4;
+  constexpr int kTurns = 3;
+  std::string mpv = FindOnPath("mpv");
+  if (mpv.empty()) {
+    state.SkipWithError("skipped: mpv is not installed (apt-get install mpv)");
+    return;
+  }
+  pid_t xvfb = 0;
+  int display = StartDisplayFor(state, xvfb);
+  if (display < 0) return;
+  const std::string displayVar = "DISPLAY=:" + std::to_string(display);
+  ::setenv("DISPLAY", displayVar.c_str() + 8, 1);
+  const std::vector<std::string> peer = {mpv,
+                                         "--no-config",
+                                         "--vo=x11",
+                                         "--ao=null",
+                                         "--geometry=540x960",
+                                         "--loop-file=inf",
+                                         "--no-osc",
+                                         (kAssets / kVideo).string()};
+  state.SetLabel("peer: " + CommandLine(peer, {displayVar}));
+  double ours = 0, theirs = 0;
+  long drawn = 0;
+  {
+    std::string error;
+    auto window = render::Window::Open({}, &error);
+    VideoPhone phone;
+    if (!window) {
+      state.SkipWithError(("no window: " + error).c_str());
+    } else {
+      for (auto _ : state) {
+        for (int turn = 0; turn < kTurns; ++turn) {
+          if (phone.PlayUntilStarted(kVideo) < 0) {
+            state.SkipWithError("the video did not start");
+            break;
+          }
+          auto frames = [&](double seconds) {
+            auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            while (Clock::now() < end) {
+              auto begin = Clock::now();
+              SDL_PumpEvents();
+              phone.world().Frame();
+              if (window->renderer().Draw(phone.world())) {
+                window->Present();
+                ++drawn;
+              }
+              std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
+            }
+          };
+          frames(kSettle);
+          double before = OwnCpuSeconds();
+          frames(kMeasure);
+          ours += (OwnCpuSeconds() - before) / kMeasure;
+          phone.controller().BackVideoPlayer();
+          double peerCpu = PeerCpuPerSecond(peer, {displayVar}, kSettle, kMeasure);
+          if (peerCpu <= 0) {
+            state.SkipWithError("mpv did not play");
+            break;
+          }
+          theirs += peerCpu;
+        }
+      }
+    }
+  }
+  Stop(xvfb);
+  state.counters["cpu_percent"] = 100 * ours / kTurns;
+  state.counters["drawn_per_s"] = static_cast<double>(drawn) / (kTurns * (kSettle + kMeasure));
+  state.counters["mpv_cpu_percent"] = 100 * theirs / kTurns;
+  state.counters["ratio_to_mpv"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_VideoPlayingCpuVsMpv)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -24,11 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "peer_process.h"
 #include "resident_memory.h"
-#include "virtual_display.h"
 
 namespace {
 
+using namespace bench_support;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using bench_support::FindOnPath;
@@ -41,25 +42,6 @@ constexpr double kSettleSeconds = 3;
 constexpr double kMeasureSeconds = 6;
 // Starts measured for the time to the first frame, after one that creates the data folder.
 constexpr int kStarts = 9;
-
-// Clock ticks of CPU the process has used, its threads included.
-long long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::stringstream fields(text.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; fields >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) {
-      stime = std::stoll(field);
-      break;
-    }
-  }
-  return utime + stime;
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path);
@@ -89,21 +71,6 @@ Counts ReadCounts(const fs::path& path) {
     }
   }
   return c;
-}
-
-// The display one measurement runs on: its number, or -1 with the benchmark skipped and why.
-int StartDisplayFor(benchmark::State& state, pid_t& pid) {
-  std::string xvfb = FindOnPath("Xvfb");
-  if (xvfb.empty()) {
-    state.SkipWithError("skipped: Xvfb is not installed (scripts/install-deps installs it)");
-    return -1;
-  }
-  int number = StartDisplay(xvfb, "720x1280x24", pid);
-  if (number < 0) {
-    Stop(pid);
-    state.SkipWithError("cannot start Xvfb");
-  }
-  return number;
 }
 
 // What the app's environment adds: the display, and Mesa's software OpenGL, as on a machine

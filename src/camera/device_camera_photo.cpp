@@ -27,13 +27,14 @@ constexpr size_t kShutterClip = 2;
 constexpr const char* kFolderHintShown = "PhotoFolderHintShown";
 constexpr double kFolderHintSeconds = 5;
 
-// The capture's pixels as 32-bit colours, copied straight into a new texture in one pass.
+// The capture's pixels as 32-bit colours, bottom row first as the new texture keeps them.
 std::shared_ptr<capture::Rgba32Texture> CopyOf(const capture::CaptureTexture& capture, int width,
                                                int height) {
-  const uint8_t* pixels = capture.PixelData();
-  size_t size = pixels ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
-  auto texture = std::make_shared<capture::Rgba32Texture>(width, height,
-                                                          std::span<const uint8_t>(pixels, size));
+  std::vector<ui::Color32> pixels = capture.GetPixels32();
+  auto bytes = std::as_bytes(std::span(pixels));
+  auto texture = std::make_shared<capture::Rgba32Texture>(
+      width, height,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   texture->Apply();
   return texture;
 }

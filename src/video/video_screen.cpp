@@ -101,6 +101,8 @@ void VideoScreen::ChooseVideo(bool show) {
       ads->AdCloseEvent.RemoveAllListeners();
       ads->ShowInterstitialAd();
     }
+    // FFmpeg loads while the chooser opens, not when a video is tapped.
+    if (auto* backend = kit_.World().services().Find<video::VideoBackend>()) backend->Prepare();
     kit_.LeaveAppsGrid(kAppsHideSeconds);
     kit_.Start(kit_.IenumActivObj(true, kChooserShowSeconds, panelVideoSelect));
     BindVideoChooserKeys();

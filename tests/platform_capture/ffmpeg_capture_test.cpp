@@ -37,7 +37,7 @@ class FfmpegCaptureTest : public ::testing::Test {
   std::vector<std::string> logs_;
 };
 
-TEST_F(FfmpegCaptureTest, DeliversConvertedFramesBottomRowFirst) {
+TEST_F(FfmpegCaptureTest, DeliversConvertedFramesTopRowFirstAndCopiesThemBottomRowFirst) {
   // Blue over the top eight rows of a red picture.
   auto service =
       Service({{"Test", "lavfi",
@@ -57,6 +57,9 @@ TEST_F(FfmpegCaptureTest, DeliversConvertedFramesBottomRowFirst) {
   EXPECT_GT(top.b, 200);
   EXPECT_LT(top.r, 60);
   EXPECT_EQ(top.a, 255);
+  // Uploaded as drawn: the texture's own rows run from the top, unflipped.
+  ASSERT_TRUE(capture->RowsFromTop());
+  EXPECT_GT(capture->PixelData()[2], 200) << "the first row is the blue top";
   capture->Stop();
   EXPECT_FALSE(capture->isPlaying());
   EXPECT_TRUE(logs_.empty()) << logs_.front();
@@ -78,11 +81,38 @@ TEST_F(FfmpegCaptureTest, OnlyTheNewestFrameIsHandedOver) {
   capture->Update();  // nothing newer yet (or one more frame at most)
   EXPECT_LE(capture->version(), before + 2);
   capture->Stop();
-  // Stopped: the last frame stays, nothing more comes.
+  // Stopped: the last frame stays, nothing more comes (but the one in hand when told).
   auto delivered = capture->deliveredFrames();
+  uint64_t shown = capture->version();
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(capture->deliveredFrames(), delivered);
+  EXPECT_LE(capture->deliveredFrames(), delivered + 1);
+  capture->Update();
+  EXPECT_EQ(capture->version(), shown) << "a stopped capture shows no later frame";
   EXPECT_EQ(capture->width(), 160);
+  // Played again, the input opens once the stopped worker has let go, and delivers.
+  capture->Play();
+  EXPECT_TRUE(FramesUntil(service, [&] { return capture->version() > shown; }));
+}
+
+// A worker busy with a frame that takes seconds to make (here a deep fractal; a stalled
+// camera alike) holds up neither Stop nor the texture's end.
+TEST_F(FfmpegCaptureTest, StoppingNeverWaitsForTheWorker) {
+  auto service =
+      Service({{"Slow", "lavfi", "mandelbrot=s=320x240:maxiter=6000:rate=1:end_pts=0", false}});
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+    auto capture = service.MakeCapture("Slow", 320, 240, 1);
+    capture->Play();
+    std::this_thread::sleep_for(200ms);  // inside the first frame
+    auto begin = std::chrono::steady_clock::now();
+    if (destroy)
+      capture.reset();
+    else
+      capture->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 300ms);
+  }
+  EXPECT_TRUE(FfmpegCaptureTexture::WaitForWorkers(30)) << "a worker never ended";
+  EXPECT_TRUE(logs_.empty()) << logs_.front();
 }
 
 TEST_F(FfmpegCaptureTest, InputsThatFailLogOneLineAndNeverDeliver) {

@@ -129,5 +129,32 @@ TEST(LayerCache, LayeredPicturesEqualFullRedraws) {
   EXPECT_EQ(Pixels(*layered), Pixels(*full));
 }
 
+// A destroyed texture (a picture replaced by a new one) does not make the whole picture
+// unknown: only where the picture lies (100 x 100 window pixels and a pixel of margin) is
+// drawn again.
+TEST(LayerCache, AReplacedPictureIsDrawnAgainOnlyWhereItLies) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().color =
+      ui::Color::Green;
+  auto& picture =
+      Place(root.AddChild("picture"), {100, 100, 200, 200}).gameObject().AddComponent<ui::Image>();
+  std::string error;
+  auto layered = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(layered && full) << error;
+  full->cacheLayers = false;
+  for (int frame = 0; frame < 8; ++frame) {
+    picture.sprite = Gradient(16 + frame, 16);
+    ASSERT_TRUE(layered->Draw(world)) << frame;
+    full->Draw(world);
+    ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
+    if (frame > 0) {
+      EXPECT_LE(layered->lastDrawnPixels(), 102 * 102) << "frame " << frame;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace render

@@ -116,7 +116,9 @@ TEST(OffscreenRenderer, ColouredRectLandsOnItsPixelsWithAlphaAndLetterbox) {
   EXPECT_LT(bar.r + bar.g + bar.b, 3 * 80) << "the bars are dark";
 }
 
-TEST(OffscreenRenderer, MaskClipsItsChildrenWhileItsGraphicShows) {
+// The graphic hidden hides only the mask's own image: a child wider than the mask (the phone
+// screen's video) is still cut at its edge.
+TEST(OffscreenRenderer, MaskClipsItsChildrenWhetherItsGraphicShowsOrNot) {
   engine::World world;
   auto& screen = world.CreateRoot("screen");
   // Canvas (200, 400) to (600, 800): window (100, 200) to (300, 400).
@@ -135,10 +137,83 @@ TEST(OffscreenRenderer, MaskClipsItsChildrenWhileItsGraphicShows) {
   EXPECT_EQ(clipped.At(150, 450), (Pixel{0, 0, 0, 255})) << "and below it";
 
   mask.showMaskGraphic = false;
-  Shot open = Capture(*r, world, "mask_off");
-  EXPECT_EQ(open.At(150, 250), (Pixel{0, 0, 0, 255})) << "no mask graphic";
-  EXPECT_EQ(open.At(50, 350), (Pixel{0, 255, 0, 255})) << "the child reaches past the edge";
-  EXPECT_EQ(open.At(150, 450), (Pixel{0, 255, 0, 255}));
+  Shot hidden = Capture(*r, world, "mask_off");
+  EXPECT_EQ(hidden.At(150, 250), (Pixel{0, 0, 0, 255})) << "no mask graphic";
+  EXPECT_EQ(hidden.At(150, 350), (Pixel{0, 255, 0, 255})) << "the child inside the mask";
+  EXPECT_EQ(hidden.At(50, 350), (Pixel{0, 0, 0, 255})) << "still cut at the mask's side";
+  EXPECT_EQ(hidden.At(150, 450), (Pixel{0, 0, 0, 255})) << "and below it";
+}
+
+// A video's picture: rows from the top, red above blue, alpha zero unless asked.
+class TopRowsPicture : public ui::Texture {
+ public:
+  explicit TopRowsPicture(uint8_t alpha = 0) : pixels_(8 * 4 * 4, 0) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+      pixels_[i + (i < pixels_.size() / 2 ? 0 : 2)] = 255;
+      pixels_[i + 3] = alpha;
+    }
+  }
+  int width() const override { return 8; }
+  int height() const override { return 4; }
+  const uint8_t* PixelData() const override { return pixels_.data(); }
+  uint64_t version() const override { return version_; }
+  bool RowsFromTop() const override { return true; }
+  bool BlueFirst() const override { return blueFirst; }
+  void ShownAt(int w, int h) override { shown = {w, h}; }
+  bool blueFirst = false;
+  void Change() { ++version_; }
+  std::pair<int, int> shown;
+
+ private:
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+};
+
+// An image's picture stands upright, fitted and opaque, is told the window pixels it covers,
+// and the output is drawn again only when the picture has changed.
+TEST(OffscreenRenderer, AnImagesPictureIsDrawnUprightOpaqueAndOnlyWhenItChanges) {
+  engine::World world;
+  auto& screen = world.CreateRoot("screen");
+  // Canvas (200, 400) to (600, 800): window (100, 200) to (300, 400); the 2:1 picture fits
+  // into window rows 250 to 350.
+  Place(screen, {200, 400, 400, 400});
+  auto& image = screen.AddComponent<ui::Image>();
+  image.preserveAspect = true;
+  auto picture = std::make_shared<TopRowsPicture>();
+  image.picture = picture;
+  auto r = Offscreen(540, 960);
+  Shot shot = Capture(*r, world, "picture");
+  // Copied, not blended: even its alpha replaces what was under it.
+  EXPECT_EQ(shot.At(200, 260), (Pixel{255, 0, 0, 0})) << "the top rows at the top";
+  EXPECT_EQ(shot.At(200, 340), (Pixel{0, 0, 255, 0})) << "the bottom rows below";
+  EXPECT_EQ(shot.At(200, 240), (Pixel{0, 0, 0, 255})) << "fitted: nothing above it";
+  EXPECT_EQ(picture->shown, (std::pair{200, 100}));
+  EXPECT_FALSE(r->Draw(world)) << "nothing changed";
+  picture->Change();
+  EXPECT_TRUE(r->Draw(world)) << "a new picture";
+  EXPECT_LE(r->lastDrawnPixels(), 202 * 102) << "only where it lies";
+  // The same bytes read blue, green, red: the first channel is blue now.
+  picture->blueFirst = true;
+  picture->Change();
+  EXPECT_EQ(Capture(*r, world, "picture_bgra").At(200, 260), (Pixel{0, 0, 255, 0}));
+}
+
+// A raw image of rows from the top stands upright as they are, and its UV rect turns it over
+// just as it does a picture of rows from the bottom.
+TEST(OffscreenRenderer, ARawImageOfTopRowsStandsUprightAndFollowsItsUvRect) {
+  engine::World world;
+  auto& screen = world.CreateRoot("screen");
+  Place(screen, {200, 400, 400, 200});  // window (100, 200) to (300, 300)
+  auto& raw = screen.AddComponent<ui::RawImage>();
+  raw.texture = std::make_shared<TopRowsPicture>(255);
+  auto r = Offscreen(540, 960);
+  Shot upright = Capture(*r, world, "raw_top_rows");
+  EXPECT_EQ(upright.At(200, 210).r, 255) << "red at the top";
+  EXPECT_EQ(upright.At(200, 290).b, 255) << "blue below";
+  raw.uvRect = {0, 1, 1, -1};
+  Shot over = Capture(*r, world, "raw_top_rows_over");
+  EXPECT_EQ(over.At(200, 210).b, 255) << "turned over: blue at the top";
+  EXPECT_EQ(over.At(200, 290).r, 255);
 }
 
 TEST(OffscreenRenderer, TextDrawsInsideItsRect) {

@@ -1,6 +1,7 @@
 // The stored video quality as PlayVideo hands it to the player, in a small hand-built phone:
-// every stored value (or none) against the quality the player is asked for; the screen's mask
-// and the player's video follow the screen in and out.
+// every stored value (or none) against the quality the player is asked for; the backend is
+// readied as the chooser opens; the screen's mask and the player's video follow the screen in
+// and out.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -54,6 +55,8 @@ TEST(VideoScreen, StoredQualityMapsToThePlayersAndTheMaskFollowsTheScreen) {
       controller->Video().scrennmask = &phone.AddComponent<ui::Mask>();
     });
     world.Frame();  // start-up seeds the stored quality when there is none
+    controller->ChooseVideo(true);
+    EXPECT_EQ(backend.prepares(), 1) << "the player is readied when the chooser opens";
     if (c.stored)
       prefs.SetInt("VideoQuality", *c.stored);
     else
@@ -65,7 +68,8 @@ TEST(VideoScreen, StoredQualityMapsToThePlayersAndTheMaskFollowsTheScreen) {
     EXPECT_EQ(static_cast<int>(player->quality()), c.quality) << label;
     EXPECT_TRUE(player->isOpen()) << label;
     EXPECT_EQ(backend.OpenSessions(), 1u) << label;
-    EXPECT_FALSE(controller->Video().scrennmask->showMaskGraphic) << "the picture is not cut";
+    EXPECT_FALSE(controller->Video().scrennmask->showMaskGraphic)
+        << "the screen's backing is hidden under the video";
     controller->BackVideoPlayer();
     EXPECT_TRUE(controller->Video().scrennmask->showMaskGraphic);
     EXPECT_EQ(backend.OpenSessions(), 0u) << "hiding the player closes its video";

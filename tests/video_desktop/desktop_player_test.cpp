@@ -197,8 +197,9 @@ struct Watch {
   }
 };
 
-bool White(const ui::Sprite& s) {
-  const uint8_t* px = &s.pixels[(static_cast<size_t>(s.height / 2) * s.width + s.width / 2) * 4];
+bool White(const VideoPicture& s) {
+  const uint8_t* px =
+      &s.pixels()[(static_cast<size_t>(s.height() / 2) * s.width() + s.width() / 2) * 4];
   return px[0] > 200 && px[1] > 200 && px[2] > 200;
 }
 
@@ -381,18 +382,20 @@ struct Shown {
 // Every distinct picture the session shows until it finishes or fails.
 std::vector<Shown> Watched(VideoSession& session, Watch& watch, double seconds) {
   std::vector<Shown> shown;
-  std::shared_ptr<const ui::Sprite> last;
+  uint64_t last = 0;
   auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (Clock::now() < end && watch.finished == 0 && watch.failed == 0) {
     session.Update();
-    if (auto p = session.picture(); p && p != last) {
-      last = p;
-      const uint8_t* mid =
-          &p->pixels[(static_cast<size_t>(p->height / 2) * p->width + p->width / 2) * 4];
-      bool whole = p->pixels.size() == static_cast<size_t>(p->width) * p->height * 4;
-      for (size_t i = 0; whole && i < p->pixels.size(); i += 4)
-        for (int c = 0; c < 3; ++c) whole = whole && std::abs(p->pixels[i + c] - mid[c]) < 40;
-      shown.push_back({p->width, p->height, mid[0], mid[2], whole});
+    if (auto p = session.picture(); p && p->version() != last) {
+      last = p->version();
+      const std::vector<uint8_t>& pixels = p->pixels();
+      int w = p->width(), h = p->height();
+      const uint8_t* mid = &pixels[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+      bool whole = pixels.size() == static_cast<size_t>(w) * h * 4;
+      for (size_t i = 0; whole && i < pixels.size(); i += 4)
+        for (int c = 0; c < 3; ++c) whole = whole && std::abs(pixels[i + c] - mid[c]) < 40;
+      bool bgra = p->BlueFirst();
+      shown.push_back({w, h, mid[bgra ? 2 : 0], mid[bgra ? 0 : 2], whole});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -435,6 +438,44 @@ TEST(DesktopVideo, APictureSizeChangeMidStreamIsFollowed) {
     }
     EXPECT_EQ(shown.front().width, c.firstWidth);
     EXPECT_EQ(shown.back().width, c.secondWidth);
+  }
+}
+
+// One picture, changed in place, converted at the size it is drawn at once it has been drawn
+// (so the window copies it unscaled); a size not of the stream's shape is not followed.
+TEST(DesktopVideo, PicturesAreMadeInPlaceAtTheSizeTheyAreShown) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "the ffmpeg program is not installed";
+  TempDir dir("tp_video_shown");
+  Ffmpeg(Colour(dir.path / "red.ts", "red", "320x240", 3, 0));
+  auto settings = LocalSettings();
+  settings.assets = dir.path;
+  Rig rig(settings);
+  const struct {
+    int shownW, shownH, madeW, madeH;
+  } cases[] = {{200, 150, 200, 150}, {640, 480, 640, 480}, {300, 100, 320, 240}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shownW) + "x" + std::to_string(c.shownH));
+    auto session = rig.Open("red.ts");
+    std::shared_ptr<VideoPicture> first;
+    uint64_t version = 0;
+    int lastW = 0, lastH = 0;
+    auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end && rig.watch.finished == 0 && rig.watch.failed == 0) {
+      session->Update();
+      if (auto p = session->picture(); p && p->version() != version) {
+        if (!first) first = p;
+        EXPECT_EQ(p, first) << "a new picture object";
+        version = p->version();
+        lastW = p->width(), lastH = p->height();
+        EXPECT_EQ(p->pixels().size(), static_cast<size_t>(lastW) * lastH * 4);
+        p->ShownAt(c.shownW, c.shownH);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(rig.watch.finished, 1) << rig.watch.failure;
+    EXPECT_GT(version, 10u);
+    EXPECT_EQ(lastW, c.madeW);
+    EXPECT_EQ(lastH, c.madeH);
   }
 }
 

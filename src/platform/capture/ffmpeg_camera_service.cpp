@@ -14,6 +14,10 @@ namespace capture {
 FfmpegCameraService::FfmpegCameraService(Logger log, engine::MainThreadQueue::Poster poster)
     : log_(std::move(log)), poster_(std::move(poster)) {}
 
+FfmpegCameraService::~FfmpegCameraService() {
+  FfmpegCaptureTexture::WaitForWorkers(1);
+}
+
 FfmpegCameraService::FfmpegCameraService(std::vector<FfmpegSource> sources, Logger log,
                                          engine::MainThreadQueue::Poster poster)
     : sources_(std::move(sources)), log_(std::move(log)), poster_(std::move(poster)) {}

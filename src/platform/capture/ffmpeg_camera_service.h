@@ -22,6 +22,9 @@ class FfmpegCameraService final : public CameraService {
   FfmpegCameraService(std::vector<FfmpegSource> sources, Logger log,
                       engine::MainThreadQueue::Poster poster);
 
+  // Gives the workers of stopped captures a moment, so the process does not end under one.
+  ~FfmpegCameraService() override;
+
   std::vector<CameraDevice> devices() const override;
   std::shared_ptr<CaptureTexture> MakeCapture(std::string_view deviceName, int width, int height,
                                               int fps) override;

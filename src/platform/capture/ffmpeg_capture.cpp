@@ -4,9 +4,13 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/codecs/ffmpeg_libraries.h"
@@ -51,6 +55,103 @@ constexpr int kMaxSide = 8192;
 
 }  // namespace
 
+namespace {
+
+// ---- workers still running, across every texture ----
+std::mutex workersMutex;
+std::condition_variable workersDone;
+int workers = 0;
+
+}  // namespace
+
+// One Play's capture: it holds what it needs (the source, the log, the shared mailbox) and
+// nothing of the texture, so the texture may stop or go without waiting for it.
+class FfmpegCaptureTexture::Worker {
+ public:
+  Worker(FfmpegSource source, int width, int height, int fps, uint64_t play, Logger log,
+         engine::MainThreadQueue::Poster poster, std::shared_ptr<Channel> channel)
+      : source_(std::move(source)),
+        width_(width),
+        height_(height),
+        fps_(fps),
+        play_(play),
+        log_(std::move(log)),
+        poster_(std::move(poster)),
+        channel_(std::move(channel)) {}
+
+  // Starts the thread; `previous`, the last worker of the same input, is waited for first.
+  static void Start(const std::shared_ptr<Worker>& worker, std::shared_ptr<Worker> previous) {
+    {
+      std::lock_guard lock(workersMutex);
+      ++workers;
+    }
+    std::thread([worker, previous = std::move(previous)]() mutable {
+      if (previous) previous->WaitUntilDone(*worker);
+      previous.reset();
+      worker->Run();
+      worker->MarkDone();
+      std::lock_guard lock(workersMutex);
+      --workers;
+      workersDone.notify_all();
+    }).detach();
+  }
+
+  // Tells it to stop, waking it from any pause. Set under the lock its waits check it under:
+  // a notice between the check and the sleep would otherwise be lost.
+  void Wake() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void Run();
+  void Log(std::string line) {
+    if (log_) poster_.Post([log = log_, line = std::move(line)] { log(line); });
+  }
+  // Waits up to `seconds` unless told to stop; false once told to stop.
+  bool Pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [this] { return stop_.load(); });
+  }
+  void MarkDone() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Until this worker has let go of the device, or `successor` is told to stop.
+  void WaitUntilDone(Worker& successor) {
+    while (!successor.stop_) {
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) return;
+    }
+  }
+
+  FfmpegSource source_;
+  int width_, height_, fps_;
+  uint64_t play_;
+  Logger log_;
+  engine::MainThreadQueue::Poster poster_;
+  std::shared_ptr<Channel> channel_;
+  std::atomic<bool> stop_{false};
+  bool done_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+namespace {
+
+// The last worker started for each input, which the next one of it waits for.
+std::mutex lastMutex;
+std::map<std::string, std::weak_ptr<FfmpegCaptureTexture::Worker>> lastWorkers;
+
+}  // namespace
+
 FfmpegCaptureTexture::FfmpegCaptureTexture(FfmpegSource source, int width, int height, int fps,
                                            Logger log, engine::MainThreadQueue::Poster poster)
     : CaptureTexture(source.name, width, height, fps),
@@ -59,48 +160,61 @@ FfmpegCaptureTexture::FfmpegCaptureTexture(FfmpegSource source, int width, int h
       poster_(std::move(poster)) {}
 
 FfmpegCaptureTexture::~FfmpegCaptureTexture() {
-  Wake();
-  if (worker_.joinable()) worker_.join();
-}
-
-void FfmpegCaptureTexture::Wake() {
-  // Set under the lock the worker's wait checks it under: a notice between its check and its
-  // sleep would otherwise be lost, and the worker would sleep out its pause (up to a second)
-  // while the main thread waits to join it.
-  {
-    std::lock_guard lock(wakeMutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
+  Stop();
 }
 
 void FfmpegCaptureTexture::Play() {
   if (playing_) return;
   playing_ = true;
-  // A worker that ended on its own (a camera unplugged) is gone already; join it first.
-  if (worker_.joinable()) worker_.join();
   if (source_.format.empty()) {
     Log("camera " + deviceName() + ": no such camera");
     return;
   }
-  stop_ = false;
-  worker_ = std::thread([this] { Run(); });
+  worker_ = std::make_shared<Worker>(source_, requestedWidth(), requestedHeight(), requestedFps(),
+                                     ++play_, log_, poster_, channel_);
+  std::shared_ptr<Worker> previous;
+  {
+    std::lock_guard lock(lastMutex);
+    auto& last = lastWorkers[source_.format + " " + source_.url];
+    previous = last.lock();
+    last = worker_;
+  }
+  Worker::Start(worker_, std::move(previous));
 }
 
 void FfmpegCaptureTexture::Stop() {
   playing_ = false;
-  Wake();
-  // The device is free again when Stop returns, so another capture of it can open it at once.
-  if (worker_.joinable()) worker_.join();
+  if (worker_) worker_->Wake();
+  worker_.reset();
 }
 
 void FfmpegCaptureTexture::Update() {
-  auto next = mailbox_.Take();
+  auto next = channel_->mailbox.Take();
   if (!next) return;
+  // A stopped worker's last picture is not shown after the stop.
+  if (!playing_ || next->play != play_) {
+    channel_->spare.Put(std::move(*next));
+    return;
+  }
   // The picture shown until now goes back to the worker to be written over: no allocation of
   // a whole frame (8 MB at 1080 x 1920) each time.
-  spare_.Put(std::exchange(frame_, std::move(*next)));
+  channel_->spare.Put(std::exchange(frame_, std::move(*next)));
   ++version_;
+}
+
+unsigned long long FfmpegCaptureTexture::deliveredFrames() const {
+  return channel_->mailbox.version();
+}
+
+int FfmpegCaptureTexture::RunningWorkers() {
+  std::lock_guard lock(workersMutex);
+  return workers;
+}
+
+bool FfmpegCaptureTexture::WaitForWorkers(double seconds) {
+  std::unique_lock lock(workersMutex);
+  return workersDone.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [] { return workers == 0; });
 }
 
 void FfmpegCaptureTexture::Log(std::string line) {
@@ -108,14 +222,8 @@ void FfmpegCaptureTexture::Log(std::string line) {
   poster_.Post([log = log_, line = std::move(line)] { log(line); });
 }
 
-bool FfmpegCaptureTexture::Pause(double seconds) {
-  std::unique_lock lock(wakeMutex_);
-  return !wake_.wait_for(lock, std::chrono::duration<double>(seconds),
-                         [this] { return stop_.load(); });
-}
-
-void FfmpegCaptureTexture::Run() {
-  const std::string who = "camera " + deviceName() + ": ";
+void FfmpegCaptureTexture::Worker::Run() {
+  const std::string who = "camera " + source_.name + ": ";
   std::string error;
   if (!codecs::InputDevices::Load(&error)) return Log(who + "no input devices: " + error);
   const codecs::FfmpegLibraries* libraries = codecs::FfmpegLibraries::Load(&error);
@@ -128,8 +236,8 @@ void FfmpegCaptureTexture::Run() {
   }
   // The nearest mode to the request: video4linux2 adjusts a size it does not have to its
   // closest one; a device that refuses the request outright is opened in its own mode.
-  std::string size = std::to_string(requestedWidth()) + "x" + std::to_string(requestedHeight());
-  std::string rate = std::to_string(requestedFps());
+  std::string size = std::to_string(width_) + "x" + std::to_string(height_);
+  std::string rate = std::to_string(fps_);
   const std::vector<std::vector<std::pair<const char*, std::string>>> attempts = {
       {{"video_size", size}, {"framerate", rate}}, {{"video_size", size}}, {}};
   std::unique_ptr<AVFormatContext, FormatCloser> format;
@@ -197,17 +305,16 @@ void FfmpegCaptureTexture::Run() {
                                          static_cast<AVPixelFormat>(f.format), f.width, f.height,
                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) return true;
-    Frame out = spare_.Take().value_or(Frame{});
+    Frame out = channel_->spare.Take().value_or(Frame{});
     out.width = f.width;
     out.height = f.height;
     out.pixels.resize(static_cast<size_t>(f.width) * f.height * 4);
-    // Written bottom row first (the texture convention) by handing the scaler the last row
-    // and a negative stride: no second pass to flip.
-    uint8_t* dst[4] = {out.pixels.data() + static_cast<size_t>(f.height - 1) * f.width * 4, nullptr,
-                       nullptr, nullptr};
-    int dstStride[4] = {-f.width * 4, 0, 0, 0};
+    // Rows from the top, as they are drawn: uploaded and copied to the window unflipped.
+    uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {f.width * 4, 0, 0, 0};
     ff.sws_scale(scaler.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
-    mailbox_.Put(std::move(out));
+    out.play = play_;
+    channel_->mailbox.Put(std::move(out));
     return true;
   };
 

@@ -1,14 +1,19 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace render {
 
 namespace {
 
-std::atomic<uint64_t> texturesDestroyed{0};
+// The textures destroyed lately, the oldest first; the count of all destroyed so far.
+std::mutex destroyedMutex;
+std::deque<const SDL_Texture*> recentlyDestroyed;
+uint64_t texturesDestroyed = 0;
+constexpr size_t kRecentDestroyed = 4096;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -66,12 +71,32 @@ bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 
 }  // namespace
 
-void DrawList::NoteTextureDestroyed() {
-  texturesDestroyed.fetch_add(1, std::memory_order_relaxed);
+void DrawList::NoteTextureDestroyed(const SDL_Texture* texture) {
+  std::lock_guard lock(destroyedMutex);
+  recentlyDestroyed.push_back(texture);
+  if (recentlyDestroyed.size() > kRecentDestroyed) recentlyDestroyed.pop_front();
+  ++texturesDestroyed;
 }
 
 uint64_t DrawList::TexturesDestroyed() {
-  return texturesDestroyed.load(std::memory_order_relaxed);
+  std::lock_guard lock(destroyedMutex);
+  return texturesDestroyed;
+}
+
+bool DrawList::ForgetDestroyedSince(uint64_t since) {
+  // No texture has this address: an op drawing it is the same as no other.
+  static char gone;
+  std::lock_guard lock(destroyedMutex);
+  if (since >= texturesDestroyed) return true;
+  uint64_t count = texturesDestroyed - since;
+  if (count > recentlyDestroyed.size()) return false;
+  auto from = recentlyDestroyed.end() - static_cast<std::ptrdiff_t>(count);
+  for (Op& op : ops_) {
+    if (op.texture &&
+        std::find(from, recentlyDestroyed.end(), op.texture) != recentlyDestroyed.end())
+      op.texture = reinterpret_cast<SDL_Texture*>(&gone);
+  }
+  return true;
 }
 
 void DrawList::Reset() {

@@ -54,10 +54,14 @@ class DrawList {
     return size() == other.size() && CommonPrefix(other) == size();
   }
 
-  // Texture addresses in a list stand for their pixels only while no texture was destroyed
-  // since: a new texture may reuse the address. Renderers count each one they destroy.
-  static void NoteTextureDestroyed();
+  // A texture address in a list stands for its pixels only while that texture lives: a new
+  // texture may reuse the address. Renderers note each one they destroy, and the count of
+  // them so far marks a moment.
+  static void NoteTextureDestroyed(const SDL_Texture* texture);
   static uint64_t TexturesDestroyed();
+  // Ops of this list that drew a texture destroyed after the moment `since` become ops of an
+  // unknown picture, unlike any other op; false when that moment is too long ago to tell.
+  bool ForgetDestroyedSince(uint64_t since);
 
  private:
   enum class Kind : uint8_t { Clear, FillRect, Copy, CopyEx, Geometry };

@@ -55,10 +55,16 @@ bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
     }
     stale_ = true;
   }
+  // A destroyed texture's address may be another's now: what was drawn with it counts as
+  // changed (a picture replaced is drawn again where it lies, not the whole output).
   uint64_t destroyed = DrawList::TexturesDestroyed();
-  bool sameOutput = !stale_ && destroyed == shownDestroyed_ && w == shownW_ && h == shownH_;
+  bool sameOutput =
+      !stale_ && shown_.ForgetDestroyedSince(shownDestroyed_) && w == shownW_ && h == shownH_;
   SDL_Rect whole{0, 0, w, h};
-  if (sameOutput && list == shown_) return false;
+  if (sameOutput && list == shown_) {
+    shownDestroyed_ = destroyed;
+    return false;
+  }
 
   bool useLayer = false;
   // OpenGL rounds a half-pixel edge one way into a texture and the other way into the window:
@@ -67,8 +73,10 @@ bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
   bool layerFits = !outputKeeps_ || SoftwareRenderer(renderer);
   if (enabled && layerFits) {
     size_t unchanged = sameOutput ? list.CommonPrefix(shown_) : 0;
-    bool layerHolds = layer_ && layerDestroyed_ == destroyed && layerW_ == w && layerH_ == h &&
-                      layerCount_ <= list.size() && list.CommonPrefix(layerList_) == layerCount_;
+    bool layerHolds = layer_ && layerList_.ForgetDestroyedSince(layerDestroyed_) && layerW_ == w &&
+                      layerH_ == h && layerCount_ <= list.size() &&
+                      list.CommonPrefix(layerList_) == layerCount_;
+    if (layerHolds) layerDestroyed_ = destroyed;
     if (layerHolds && unchanged > layerCount_) {
       // What stays the same grew (an animation under the rest ended): the layer follows once
       // it has lasted, not on every frame of a change.
@@ -86,6 +94,7 @@ bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
     if (SDL_RectEmpty(&drawn)) {
       // Different steps, the same pixels (something moved where nothing shows).
       shown_.AssignPrefix(list, list.size());
+      shownDestroyed_ = destroyed;
       return false;
     }
     if (SoftwareRenderer(renderer))

@@ -11,7 +11,9 @@ SDL_Texture* PictureCache::Get(const ui::Texture& source) {
     pictures_.erase(it);
     it = pictures_.end();
   }
-  if (it != pictures_.end() && (it->second.width != w || it->second.height != h)) {
+  const bool blueFirst = source.BlueFirst();
+  if (it != pictures_.end() &&
+      (it->second.width != w || it->second.height != h || it->second.blueFirst != blueFirst)) {
     pictures_.erase(it);
     it = pictures_.end();
   }
@@ -20,9 +22,11 @@ SDL_Texture* PictureCache::Get(const ui::Texture& source) {
     entry.life = source.Life();
     entry.width = w;
     entry.height = h;
+    entry.blueFirst = blueFirst;
     entry.version = source.version() - 1;  // uploaded below
     entry.texture.reset(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h));
+        SDL_CreateTexture(renderer_, blueFirst ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
+                          SDL_TEXTUREACCESS_STREAMING, w, h));
     if (!entry.texture) return nullptr;
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     it = pictures_.emplace(&source, std::move(entry)).first;

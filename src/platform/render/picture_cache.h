@@ -26,6 +26,7 @@ class PictureCache {
     uint64_t version = 0;
     int width = 0;
     int height = 0;
+    bool blueFirst = false;
     Texture texture;
   };
 

@@ -6,7 +6,7 @@ namespace render {
 
 void TextureDeleter::operator()(SDL_Texture* t) const {
   SDL_DestroyTexture(t);
-  DrawList::NoteTextureDestroyed();
+  DrawList::NoteTextureDestroyed(t);
 }
 
 }  // namespace render

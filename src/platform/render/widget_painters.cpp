@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/render/brush.h"
@@ -59,8 +61,37 @@ std::vector<SDL_Vertex> RadialFan(const ui::Rect& r, float amount, SDL_Color col
   return triangles;
 }
 
+// Fitted like a sprite into whole window pixels, so a picture made at the size it is told it
+// is shown at is copied unscaled; opaque unless faded.
+void PaintImagePicture(const ui::Image& image, const ui::RectTransform& rt, Brush& b) {
+  ui::Texture& picture = *image.picture;
+  SDL_Color color = ToSdl(image.color, rt.EffectiveAlpha());
+  if (color.a == 0) return;
+  ui::Rect box = b.view.ToWindow(rt.CanvasRect());
+  if (box.width <= 0 || box.height <= 0) return;
+  SDL_Texture* texture = b.pictures.Get(picture);
+  if (!texture) return;
+  ui::Rect fit = image.preserveAspect ? FitSprite(box, picture.width(), picture.height()) : box;
+  int w = static_cast<int>(std::lround(fit.width)), h = static_cast<int>(std::lround(fit.height));
+  if (w <= 0 || h <= 0) return;
+  picture.ShownAt(w, h);
+  SDL_FRect d{std::round(fit.x), std::round(fit.y), static_cast<float>(w), static_cast<float>(h)};
+  SDL_SetTextureBlendMode(texture, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  b.list.SetTextureColorMod(texture, color.r, color.g, color.b);
+  b.list.SetTextureAlphaMod(texture, color.a);
+  SDL_RendererFlip flip = picture.RowsFromTop() ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
+  if (flip == SDL_FLIP_NONE)
+    b.list.Copy(texture, nullptr, d, picture.version());
+  else
+    b.list.CopyEx(texture, nullptr, d, 0, {0, 0}, flip, picture.version());
+}
+
 void PaintImage(const ui::Image& image, const ui::RectTransform& rt, Brush& b) {
   if (!ui::DrawsOwnImage(image.gameObject())) return;
+  if (image.picture) {
+    PaintImagePicture(image, rt, b);
+    return;
+  }
   const ui::CanvasView& view = b.view;
   float alpha = rt.EffectiveAlpha();
   SDL_Color color = ToSdl(image.color, alpha);
@@ -133,11 +164,13 @@ void PaintRawImage(const ui::RawImage& image, const ui::RectTransform& rt, Brush
   if (dst.width <= 0 || dst.height <= 0) return;
   ui::Vec2 scale = rt.EffectiveScale();
   bool mirrorX = scale.x < 0, mirrorY = scale.y < 0;
-  // The pixels are uploaded bottom row first, so SDL's row of a texture v is v * height, and
-  // the picture stands upright only when SDL flips it.
+  // Pixels uploaded bottom row first make SDL's row of a texture v be v * height, and the
+  // picture stands upright only when SDL flips it; rows from the top stand as they are, their
+  // texture v counted from the top.
   const ui::Rect& uv = image.uvRect;
+  const bool fromTop = image.texture->RowsFromTop();
   float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
-  bool flipX = mirrorX, flipY = !mirrorY;
+  bool flipX = mirrorX, flipY = fromTop ? mirrorY : !mirrorY;
   if (u1 < u0) {
     std::swap(u0, u1);
     flipX = !flipX;
@@ -146,6 +179,7 @@ void PaintRawImage(const ui::RawImage& image, const ui::RectTransform& rt, Brush
     std::swap(v0, v1);
     flipY = !flipY;
   }
+  if (fromTop) std::tie(v0, v1) = std::pair{1 - v1, 1 - v0};
   int tw = image.texture->width(), th = image.texture->height();
   SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),

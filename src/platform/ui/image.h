@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/texture.h"
 
 namespace ui {
 
@@ -16,6 +17,9 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 class Image : public engine::Component {
  public:
   std::shared_ptr<const Sprite> sprite;
+  // A picture that changes in place (a video's), drawn instead of the sprite and laid out
+  // like it.
+  std::shared_ptr<Texture> picture;
   Color color = Color::White;
   float fillAmount = 1;
   FillMethod fillMethod = FillMethod::None;

@@ -18,7 +18,7 @@ std::optional<Rect> ClipRectOf(const engine::GameObject& object) {
   for (const engine::GameObject* o = object.parent(); o; o = o->parent()) {
     const auto* mask = o->GetComponent<Mask>();
     const auto* rt = o->GetComponent<RectTransform>();
-    if (!mask || !rt || !mask->clips()) continue;
+    if (!mask || !rt) continue;
     Rect r = rt->CanvasRect();
     clip = clip ? Intersect(*clip, r) : r;
   }

@@ -1,8 +1,9 @@
 // Clips what its object's children draw (and where they catch the pointer) to its own rect,
 // and draws its object's image only while showMaskGraphic is on.
 //
-// The phone screen's mask switches its graphic off while a video plays: with the graphic off
-// the mask lets its children reach past its edge, so the picture is not cut by the screen.
+// The graphic off hides only the mask's own image: its children are cut at its edge all the
+// same (the phone screen hides its backing while a video plays, and the video, wider than the
+// screen, stays within it).
 #pragma once
 
 #include <optional>
@@ -20,16 +21,13 @@ class Mask : public engine::Component {
  public:
   bool showMaskGraphic = true;
 
-  // Whether the mask clips its children now.
-  bool clips() const { return showMaskGraphic; }
-
  protected:
   bool WantsFrame() const override { return false; }
 };
 
 // The part of the canvas an object may draw into and be touched in: the intersection of every
-// clipping mask's rect above it (the object's own mask clips only its children). Nothing when
-// no mask clips it.
+// mask's rect above it (the object's own mask clips only its children). Nothing when no mask
+// is above it.
 std::optional<Rect> ClipRectOf(const engine::GameObject& object);
 
 // Whether the object's own image is drawn: not when a mask on it hides its graphic.

@@ -31,6 +31,13 @@ class Texture : public engine::Living {
   virtual const uint8_t* PixelData() const = 0;
   // Changes whenever what PixelData shows changes.
   virtual uint64_t version() const = 0;
+  // Rows from the top instead (a decoder's order): uploaded and drawn as they are, unflipped.
+  virtual bool RowsFromTop() const { return false; }
+  // Each pixel blue, green, red, alpha instead (a window's own order, copied unconverted).
+  virtual bool BlueFirst() const { return false; }
+  // Told, when drawn, the window pixels it is fitted into: a picture made at the size it is
+  // shown (a video's) follows them.
+  virtual void ShownAt(int /*width*/, int /*height*/) {}
 
   FilterMode filterMode = FilterMode::Bilinear;
 };

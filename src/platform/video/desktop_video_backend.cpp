@@ -10,12 +10,15 @@ extern "C" {
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/format.h"
@@ -132,6 +135,11 @@ struct Core {
   bool packetsEnd = false;
   std::deque<Picture> pictures;
   size_t maxPictures = 3;
+  // Buffers of pictures shown or passed over, for the next ones to be converted into.
+  std::vector<std::vector<uint8_t>> spare;
+  // The window pixels the picture is shown over (0 x 0 until it is drawn).
+  int shownWidth = 0;
+  int shownHeight = 0;
   bool readerDone = false;
   bool pictureDone = false;
   bool hasSound = false;
@@ -222,23 +230,44 @@ void DecodePictures(std::shared_ptr<Core> core, Codec ctx, AVRational timeBase, 
   SwsContext* sws = nullptr;
   // The source picture the scaler is set up for: a stream may change its size or pixel format
   // at any frame (an HLS variant, a splice), and rows read at the old width are garbage.
+  // The picture is converted at the size it is shown at, in the window's own pixel order
+  // (BGRA), so it is copied to the window unscaled and unconverted; a shown size whose shape is not
+  // the stream's (the stream changed) waits for the next drawing.
   int inW = 0, inH = 0, inFormat = -1;
   int outW = 0, outH = 0;
   auto emit = [&](AVFrame* f) {
     if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide) return;
-    if (!sws || f->width != inW || f->height != inH || f->format != inFormat) {
-      outH = std::min(f->height, lines);
-      outW = std::clamp(static_cast<int>(static_cast<int64_t>(f->width) * outH / f->height) & ~1, 2,
-                        kMaxSide);
+    int wantW = 0, wantH = 0;
+    Picture picture;
+    {
+      std::lock_guard lock(core->mutex);
+      wantW = core->shownWidth;
+      wantH = core->shownHeight;
+      if (!core->spare.empty()) {
+        picture.rgba = std::move(core->spare.back());
+        core->spare.pop_back();
+      }
+    }
+    double shape = static_cast<double>(f->width) / f->height;
+    bool fits = wantW > 0 && wantH > 0 && wantW <= kMaxSide && wantH <= kMaxSide &&
+                std::abs(static_cast<double>(wantW) / wantH / shape - 1) < 0.02;
+    if (!fits) {
+      wantH = std::min(f->height, lines);
+      wantW = std::clamp(static_cast<int>(static_cast<int64_t>(f->width) * wantH / f->height) & ~1,
+                         2, kMaxSide);
+    }
+    if (!sws || f->width != inW || f->height != inH || f->format != inFormat || wantW != outW ||
+        wantH != outH) {
+      outW = wantW;
+      outH = wantH;
       sws = ff.sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                    outW, outH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                    outW, outH, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                     nullptr);
       inW = f->width;
       inH = f->height;
       inFormat = f->format;
       if (!sws) return;
     }
-    Picture picture;
     int64_t ts = f->best_effort_timestamp;
     picture.pts = ts == AV_NOPTS_VALUE ? 0 : static_cast<double>(ts) * av_q2d(timeBase) - start;
     picture.width = outW;
@@ -546,7 +575,7 @@ class DesktopSession final : public VideoSession {
     if (core_->sound) core_->sound->SetPaused(paused);
   }
   bool paused() const override { return paused_; }
-  std::shared_ptr<const ui::Sprite> picture() const override { return picture_; }
+  std::shared_ptr<VideoPicture> picture() const override { return picture_; }
 
   void Update() override {
     auto now = Clock::now();
@@ -559,27 +588,28 @@ class DesktopSession final : public VideoSession {
     {
       std::lock_guard lock(core_->mutex);
       failure = core_->failure;
+      if (picture_) std::tie(core_->shownWidth, core_->shownHeight) = picture_->shownSize();
       double clock = ClockLocked();
-      if (!picture_ && !core_->pictures.empty()) {
+      auto take = [&] {
+        if (next) core_->spare.push_back(std::move(next->rgba));
         next = std::move(core_->pictures.front());
         core_->pictures.pop_front();
-      }
-      while (!paused_ && !core_->pictures.empty() &&
-             core_->pictures.front().pts <= clock + kEarly) {
-        next = std::move(core_->pictures.front());
-        core_->pictures.pop_front();
-      }
+      };
+      if (!picture_ && !core_->pictures.empty()) take();
+      while (!paused_ && !core_->pictures.empty() && core_->pictures.front().pts <= clock + kEarly)
+        take();
       if (next) core_->changed.notify_all();
       ended = core_->readerDone && core_->pictureDone && core_->pictures.empty() &&
               (!core_->hasSound || core_->sound->BufferedFrames() == 0);
     }
     if (next) {
-      auto sprite = std::make_shared<ui::Sprite>();
-      sprite->name = "video";
-      sprite->width = next->width;
-      sprite->height = next->height;
-      sprite->pixels = std::move(next->rgba);
-      picture_ = std::move(sprite);
+      if (!picture_) picture_ = std::make_shared<VideoPicture>();
+      picture_->Show(next->width, next->height, next->rgba, true);
+      {
+        std::lock_guard lock(core_->mutex);
+        if (core_->spare.size() < core_->maxPictures + 1)
+          core_->spare.push_back(std::move(next->rgba));
+      }
       shownPts_ = next->pts;
       if (!started_) {
         started_ = true;
@@ -613,7 +643,7 @@ class DesktopSession final : public VideoSession {
   std::shared_ptr<Core> core_;
   std::string url_;
   SessionEvents events_;
-  std::shared_ptr<const ui::Sprite> picture_;
+  std::shared_ptr<VideoPicture> picture_;
   bool paused_ = false;
   bool started_ = false;
   bool finishedRaised_ = false;
@@ -637,6 +667,15 @@ DesktopVideoBackend::~DesktopVideoBackend() {
 std::unique_ptr<VideoSession> DesktopVideoBackend::Open(const std::string& url, Quality quality,
                                                         SessionEvents events) {
   return std::make_unique<DesktopSession>(mixer_, url, quality, settings_, std::move(events));
+}
+
+void DesktopVideoBackend::Prepare() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto counted = std::make_shared<WorkerCount>();
+    // A failure here is said by the Open that needs the libraries.
+    std::thread([counted] { codecs::FfmpegLibraries::Load(); }).detach();
+  });
 }
 
 int DesktopVideoBackend::RunningWorkers() {

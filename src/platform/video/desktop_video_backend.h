@@ -1,7 +1,8 @@
 // Plays video with FFmpeg: any URL it opens (local files, http(s), HLS), and a video site's
 // page through the URL resolver. Per session a reader thread demuxes and decodes the sound
 // (resampled into the app's mixer as a live stream), a picture thread decodes and converts to
-// RGBA into a queue of a few frames; the main thread shows the picture the sound has reached.
+// RGBA, at the size the picture was last drawn, into a queue of a few frames; the main thread
+// shows the picture the sound has reached in the session's one VideoPicture.
 //
 // Network reads have a time limit and an interrupt: closing a session never waits for a
 // server, its threads finish on their own and free what they hold. A stream from the network
@@ -41,6 +42,8 @@ class DesktopVideoBackend final : public VideoBackend {
 
   std::unique_ptr<VideoSession> Open(const std::string& url, Quality quality,
                                      SessionEvents events) override;
+  // Loads FFmpeg's libraries on a worker, once per process.
+  void Prepare() override;
 
   // Worker threads of closed sessions still winding down, in all backends.
   static int RunningWorkers();

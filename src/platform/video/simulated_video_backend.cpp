@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/sprite.h"
 
 namespace video {
 
@@ -50,14 +54,19 @@ class SimulatedVideoBackend::Session final : public VideoSession {
   void SetPaused(bool paused) override { paused_ = paused; }
   bool paused() const override { return paused_; }
   void Update() override {}
-  std::shared_ptr<const ui::Sprite> picture() const override { return picture_; }
+  std::shared_ptr<VideoPicture> picture() const override { return picture_; }
 
   void Raise(Moment moment) {
     // A listener may close this very session: nothing of it is touched after the call.
     std::function<void()> call;
     switch (moment) {
       case Moment::Started:
-        picture_ = TestCard();
+        if (!picture_) {
+          const ui::Sprite& card = *TestCard();
+          std::vector<uint8_t> pixels = card.pixels;
+          picture_ = std::make_shared<VideoPicture>();
+          picture_->Show(card.width, card.height, pixels);
+        }
         paused_ = false;
         call = events_.started;
         break;
@@ -75,7 +84,7 @@ class SimulatedVideoBackend::Session final : public VideoSession {
  private:
   std::shared_ptr<Shared> shared_;
   SessionEvents events_;
-  std::shared_ptr<const ui::Sprite> picture_;
+  std::shared_ptr<VideoPicture> picture_;
   bool paused_ = false;
 };
 

@@ -23,8 +23,12 @@ class SimulatedVideoBackend final : public VideoBackend {
   // Raises the moment now, on the main thread, on each session open at the call.
   void Report(Moment moment);
   size_t OpenSessions() const;
+  // Nothing to ready: the calls are counted.
+  void Prepare() override { ++prepares_; }
+  int prepares() const { return prepares_; }
 
  private:
+  int prepares_ = 0;
   class Session;
   struct Shared;
   std::shared_ptr<Shared> shared_;

@@ -87,7 +87,7 @@ void StreamingVideoPlayer::Close() {
   else
     session_.reset();
   if (shown_) {
-    if (auto* image = Screen(); image && image->sprite == shown_) image->sprite = nullptr;
+    if (auto* image = Screen(); image && image->picture == shown_) image->picture = nullptr;
     shown_.reset();
   }
 }
@@ -103,7 +103,10 @@ void StreamingVideoPlayer::Tick(const engine::Time&) {
   auto picture = session_->picture();
   if (picture && picture != shown_) {
     shown_ = std::move(picture);
-    if (auto* image = Screen()) image->sprite = shown_;
+    if (auto* image = Screen()) {
+      image->sprite = nullptr;
+      image->picture = shown_;
+    }
   }
 }
 

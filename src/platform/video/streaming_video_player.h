@@ -63,7 +63,7 @@ class StreamingVideoPlayer : public engine::Component, public engine::Ticker {
   std::unique_ptr<VideoSession> session_;
   std::unique_ptr<VideoSession> retired_;
   bool updating_ = false;
-  std::shared_ptr<const ui::Sprite> shown_;
+  std::shared_ptr<VideoPicture> shown_;
   engine::TickerLink ticking_{*this};
 };
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/sprite.h"
+#include "platform/video/video_picture.h"
 
 namespace video {
 
@@ -32,8 +32,8 @@ class VideoSession {
   virtual bool paused() const = 0;
   // Main thread, once a frame: takes the picture due now and raises what has happened.
   virtual void Update() = 0;
-  // The picture to show (null before the first).
-  virtual std::shared_ptr<const ui::Sprite> picture() const = 0;
+  // The picture to show, changed in place from one to the next (null before the first).
+  virtual std::shared_ptr<VideoPicture> picture() const = 0;
 };
 
 class VideoBackend {
@@ -43,6 +43,9 @@ class VideoBackend {
   // and raises `failed` once.
   virtual std::unique_ptr<VideoSession> Open(const std::string& url, Quality quality,
                                              SessionEvents events) = 0;
+  // Readies what playing needs (the desktop's FFmpeg libraries) on a thread of its own, so the
+  // first Open does not wait for it: called when videos may soon be chosen. Never blocks.
+  virtual void Prepare() {}
 };
 
 }  // namespace video
