@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <sstream>
@@ -64,7 +65,7 @@ struct Gated {
     return label ? label->GetComponent<ui::Text>()->text : "";
   }
   void Wait(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame();
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) world.Frame();
   }
 };
 
