@@ -77,6 +77,7 @@ class PlayTimeKeeper final : public engine::Ticker {
   enum class State { Awake, WindingDown, Asleep };
   void ReadSettings();
   void StorePlayed();
+  bool PhotoUnderway() const;
   void BeginWindDown();
   void FallAsleep();
   void WakeUp();

@@ -24,7 +24,8 @@ TEST_P(PlayTimeScenario, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayTime, PlayTimeScenario,
-                         ::testing::Values("playtime_song.scn", "playtime_midnight.scn"),
+                         ::testing::Values("playtime_song.scn", "playtime_video.scn",
+                                           "playtime_photo.scn", "playtime_midnight.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 // The limit set in the first run and the six minutes played both come back in the second.
