@@ -186,6 +186,9 @@ void PlayTimeKeeper::FallAsleep() {
                 },
                 [this, ask] {
                   if (ask) ask("corner:until-tomorrow", [this] { WaiveUntilTomorrow(); });
+                },
+                [this, ask] {
+                  if (ask && parts_.openCorner) ask("corner:open", parts_.openCorner);
                 }});
   world.trace().Write("sleep", "on");
 }

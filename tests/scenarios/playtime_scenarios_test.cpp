@@ -1,5 +1,5 @@
-// The parents' play time through the real scenes: each data/playtime_*.scn file is one
-// behaviour; a restart is two runs sharing a data folder.
+// The parents' play time and corner through the real scenes: each data/playtime_*.scn and
+// corner_*.scn file is one behaviour; a restart is two runs sharing a data folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +25,8 @@ TEST_P(PlayTimeScenario, Holds) {
 
 INSTANTIATE_TEST_SUITE_P(PlayTime, PlayTimeScenario,
                          ::testing::Values("playtime_song.scn", "playtime_video.scn",
-                                           "playtime_photo.scn", "playtime_midnight.scn"),
+                                           "playtime_photo.scn", "playtime_midnight.scn",
+                                           "corner_settings.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 // The limit set in the first run and the six minutes played both come back in the second.
