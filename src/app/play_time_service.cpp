@@ -1,5 +1,7 @@
 #include "app/play_time_service.h"
 
+#include <filesystem>
+
 #include "app/grown_up_gate.h"
 #include "app/service_kinds.h"
 #include "corner/corner_screen.h"
@@ -16,6 +18,8 @@ namespace app {
 
 namespace {
 
+constexpr const char* kPhotoAlbum = "GalleryTest";  // where the camera saves
+
 corner::PlayTimeKeeper* MakeKeeper(ServiceContext& c, MadeService& made) {
   auto& services = c.world.services();
   // The corner is made after its keeper and goes before it; the sleep screen opens it by name.
@@ -31,7 +35,13 @@ corner::PlayTimeKeeper* MakeKeeper(ServiceContext& c, MadeService& made) {
       }}));
   c.world.AddTicker(keeper);
   services.Provide(keeper);
-  *corner = made.Keep(std::make_unique<corner::CornerScreen>(c.world, *keeper));
+  // The album the camera's photos go to, as the gallery store names it.
+  auto* gallery = services.Find<device::GallerySaver>();
+  std::filesystem::path photos =
+      gallery ? std::filesystem::path(gallery->store().PathOf(kPhotoAlbum, "x")).parent_path()
+              : std::filesystem::path();
+  *corner = made.Keep(
+      std::make_unique<corner::CornerScreen>(c.world, *keeper, corner::PhotoFolder(photos)));
   auto* door = made.Keep(std::make_unique<shell::CornerDoor>(shell::CornerDoor{[corner] {
     if (*corner) (*corner)->Show();
   }}));

@@ -108,12 +108,15 @@ void CornerScreen::Show() {
                      {60, kInk}, [this, from] { MoveQuiet(from, kStepMinutes); });
   }
 
+  ui::AddPressable(root, "Photos", {{0.5f, 0.5f}, {0, 420}, {560, 130}}, kHeading,
+                   "The child's photos", {48, ui::Color::White}, [this] { album_.Show(); });
   ui::AddPressable(root, "CloseCorner", {{0.5f, 0.5f}, {0, 760}, {420, 130}}, kClose, "Close",
                    {50, ui::Color::White}, [this] { Hide(); });
   Refresh();
 }
 
 void CornerScreen::Hide() {
+  album_.Hide();
   // Put out at once, gone at the frame's end: what was behind takes presses again now.
   if (auto* root = root_.Get()) {
     root->SetActive(false);

@@ -1,9 +1,11 @@
 // The parents' corner as a grown-up sees it: the day's play-time limit and the quiet hours,
-// set with big buttons over the whole window, stored through the play-time keeper.
+// set with big buttons over the whole window and stored through the play-time keeper, and the
+// way to the child's photos.
 #pragma once
 
 #include <string>
 
+#include "corner/photo_album.h"
 #include "platform/engine/handle.h"
 
 namespace engine {
@@ -23,7 +25,8 @@ class CornerScreen {
   static constexpr int kBedtime = 19 * 60 + 30;
   static constexpr int kWakeUp = 7 * 60;
 
-  CornerScreen(engine::World& world, PlayTimeKeeper& keeper) : world_(world), keeper_(keeper) {}
+  CornerScreen(engine::World& world, PlayTimeKeeper& keeper, PhotoFolder photos)
+      : world_(world), keeper_(keeper), album_(world, std::move(photos)) {}
   ~CornerScreen();
   CornerScreen(const CornerScreen&) = delete;
   CornerScreen& operator=(const CornerScreen&) = delete;
@@ -42,6 +45,7 @@ class CornerScreen {
   engine::World& world_;
   PlayTimeKeeper& keeper_;
   engine::Handle<engine::GameObject> root_;
+  PhotoAlbum album_;
 };
 
 }  // namespace corner
