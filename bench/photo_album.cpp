@@ -75,7 +75,12 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
   double longest = 0, open = 0, total = 0;
   long frames = 0;
   double settle = 0;
+  double list = 0;
   for (auto _ : state) {
+    auto reading = Clock::now();
+    std::string listError;
+    benchmark::DoNotOptimize(corner::PhotoFolder(folder).List(listError).size());
+    list = std::max(list, Ms(Clock::now() - reading));
     engine::World world;
     corner::PhotoAlbum album(world, corner::PhotoFolder(folder));
     auto began = Clock::now();
@@ -114,6 +119,7 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longest;
   state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
   state.counters["open_ms"] = open;
+  state.counters["folder_read_ms"] = list;  // of which reading and sorting the folder
   // From the last scroll until every thumbnail shown is decoded: the pale tiles' time.
   state.counters["thumbnails_in_ms"] = settle;
   state.counters["frames_over_16ms_target"] = longest > 16 ? 1 : 0;
