@@ -79,6 +79,8 @@ class DeviceCameraController : public engine::Component {
   // What the camera shows now, for the screen and its checks (none before set-up).
   const CaptureRef& ActiveCamera() const { return activeCameraTexture; }
   const capture::CameraDevice& ActiveDevice() const { return activeCameraDevice; }
+  // From the shutter's click until the photo is handed to the gallery (or given up).
+  bool shotUnderway() const { return *shotsUnderway_ > 0; }
 
  protected:
   void OnStart() override;
@@ -95,4 +97,7 @@ class DeviceCameraController : public engine::Component {
   engine::Routine IenumHideFolderHint(engine::GameObject* hint);
   void AddWaterMark(capture::Rgba32Texture& texture, const capture::Rgba32Texture& watermark);
   void Log(const std::string& line);
+
+  // Shared with the shot's routine, which may end after this controller.
+  std::shared_ptr<int> shotsUnderway_ = std::make_shared<int>(0);
 };

@@ -1,7 +1,9 @@
 // The photo half of DeviceCameraController: the shutter, the storage permission, the
 // watermark and the gallery save, and the frozen shot on screen until the next press.
 #include <filesystem>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "camera/device_camera_controller.h"
 #include "camera/watermark.h"
@@ -59,6 +61,14 @@ engine::Routine DeviceCameraController::IenumTakePhoto() {
   if (auto* sound = SoundManager::Play(); sound && kShutterClip < sound->clickClip.size())
     sound->Click(sound->clickClip[kShutterClip]);
   PlayOnce(shutterFlash);
+  // The storage question can take frames: whoever waits for the photo waits for it too.
+  struct Underway {
+    std::shared_ptr<int> count;
+    explicit Underway(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
+    ~Underway() { --*count; }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+  } underway(shotsUnderway_);
   int width = shot->width(), height = shot->height();
   // One read of the frame serves both pictures of the shot: `photo`, the same pixels with the
   // watermark, is copied from `viewPhoto` once the save is allowed.

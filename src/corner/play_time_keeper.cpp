@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "camera/device_camera_controller.h"
 #include "media/music_player.h"
 #include "platform/audio/mixer.h"
 #include "platform/device/device_clock.h"
@@ -139,15 +140,23 @@ void PlayTimeKeeper::Tick(const engine::Time& time) {
       break;
     case State::WindingDown:
       windingFor_ += time.unscaledDeltaTime;
-      // A photo being written is finished first, as a song's last seconds are.
-      if (windingFor_ >= kFadeSeconds && (!parts_.gallery || parts_.gallery->pending() == 0))
-        FallAsleep();
+      // A photo being taken or written is finished first, as a song's last seconds are.
+      if (windingFor_ >= kFadeSeconds && !PhotoUnderway()) FallAsleep();
       break;
     case State::Asleep:
       // Quiet hours ended, a new day began, or a grown-up changed the rules.
       if (verdict.mood != Mood::Asleep || !screen_.showing()) WakeUp();
       break;
   }
+}
+
+bool PlayTimeKeeper::PhotoUnderway() const {
+  if (parts_.gallery && parts_.gallery->pending() > 0) return true;
+  bool shooting = false;
+  ForEach<DeviceCameraController>(parts_.world, [&shooting](DeviceCameraController& camera) {
+    shooting = shooting || camera.shotUnderway();
+  });
+  return shooting;
 }
 
 void PlayTimeKeeper::BeginWindDown() {
@@ -177,6 +186,9 @@ void PlayTimeKeeper::FallAsleep() {
                 },
                 [this, ask] {
                   if (ask) ask("corner:until-tomorrow", [this] { WaiveUntilTomorrow(); });
+                },
+                [this, ask] {
+                  if (ask && parts_.openCorner) ask("corner:open", parts_.openCorner);
                 }});
   world.trace().Write("sleep", "on");
 }

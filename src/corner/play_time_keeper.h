@@ -49,6 +49,8 @@ class PlayTimeKeeper final : public engine::Ticker {
     device::GallerySaver* gallery = nullptr;  // sleep waits for its saves
     // Asks a grown-up before `what` happens; runs `pass` once if one answered.
     std::function<void(const std::string& what, std::function<void()> pass)> askGrownUp;
+    // Opens the parents' corner (past the gate already); none, no such choice works.
+    std::function<void()> openCorner;
   };
 
   explicit PlayTimeKeeper(Parts parts);
@@ -77,6 +79,7 @@ class PlayTimeKeeper final : public engine::Ticker {
   enum class State { Awake, WindingDown, Asleep };
   void ReadSettings();
   void StorePlayed();
+  bool PhotoUnderway() const;
   void BeginWindDown();
   void FallAsleep();
   void WakeUp();

@@ -95,6 +95,8 @@ void SleepScreen::Show(Choices choices) {
                    "+10 minutes", {46, ui::Color::White}, std::move(choices.moreTime));
   ui::AddPressable(root, "Tomorrow", {{0.5f, 0.5f}, {230, 520}, {420, 130}}, kGrownUp,
                    "Until tomorrow", {46, ui::Color::White}, std::move(choices.tomorrow));
+  ui::AddPressable(root, "OpenCorner", {{0.5f, 0.5f}, {0, 690}, {880, 130}}, kGrownUp,
+                   "Open the corner", {46, ui::Color::White}, std::move(choices.corner));
 
   auto& lullaby = root.AddComponent<audio::Source>();
   lullaby.clip = Lullaby();

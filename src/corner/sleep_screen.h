@@ -24,6 +24,7 @@ class SleepScreen {
   struct Choices {
     std::function<void()> moreTime;  // "+10 minutes"
     std::function<void()> tomorrow;  // "Until tomorrow"
+    std::function<void()> corner;    // "Open the corner"
   };
 
   explicit SleepScreen(engine::World& world) : world_(world) {}

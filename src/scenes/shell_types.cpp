@@ -80,6 +80,7 @@ void RegisterMainMenuController(Registry& r) {
       .Field("vidQuality", &C::Settings, &SettingsScreen::vidQuality)
       .Op("ShowSettingPanel", &C::ShowSettingPanel)
       .Op("CloseSettingPanel", &C::CloseSettingPanel)
+      .Op("ShowCorner", &C::ShowCorner)
       .Op("PermissionCheck", &C::PermissionCheck)
       .Op("RequestPermission", &C::RequestPermission)
       .Op("SetVolume", &C::SetVolume)

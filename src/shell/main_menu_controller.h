@@ -96,6 +96,7 @@ class MainMenuController : public engine::Component {
 
   // ---- settings page (shell/settings_screen.h) ----
   void ShowSettingPanel();
+  void ShowCorner();
   void CloseSettingPanel();
   bool PermissionCheck(std::string permission);
   void RequestPermission(std::string permission);

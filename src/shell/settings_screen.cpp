@@ -24,6 +24,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
+#include "shell/corner_door.h"
 #include "shell/main_menu_controller.h"
 
 namespace {
@@ -86,6 +87,10 @@ SettingsScreen& MainMenuController::Settings() {
 
 void MainMenuController::ShowSettingPanel() {
   Settings().ShowSettingPanel();
+}
+
+void MainMenuController::ShowCorner() {
+  Settings().ShowCorner();
 }
 
 void MainMenuController::CloseSettingPanel() {
@@ -189,6 +194,12 @@ void SettingsScreen::CloseSettingPanel() {
   kit_.SetObjectActive(kit_.Apps(), true);
   shell::Effect();
   kit_.ClearKeys();
+}
+
+void SettingsScreen::ShowCorner() {
+  shell::Click();
+  auto* door = kit_.World().services().Find<shell::CornerDoor>();
+  if (door && door->open) door->open();
 }
 
 void SettingsScreen::ButtonAfterSet(ui::Button* btn) {

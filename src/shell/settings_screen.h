@@ -39,6 +39,8 @@ class SettingsScreen {
 
   void ShowSettingPanel();
   void CloseSettingPanel();
+  // The parents' corner over the page, where one is built.
+  void ShowCorner();
   bool PermissionCheck(std::string permission);
   void RequestPermission(std::string permission);
   void SetVolume(float vol);

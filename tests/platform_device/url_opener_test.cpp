@@ -50,6 +50,26 @@ TEST(UrlOpenerTest, OnlyPlainWebAddressesAreOpenedAndTraced) {
   EXPECT_EQ(logged.size(), bad.size());
 }
 
+// A folder opens without the gate, and only as an escaped file URL: nothing in it can pass for
+// an option, a query or a second address.
+TEST(UrlOpenerTest, FoldersOpenOnlyAsEscapedFileUrls) {
+  engine::Trace trace;
+  trace.KeepLines(true);
+  SimulatedUrlOpener opener(&trace);
+  bool gated = false;
+  opener.SetGate([&gated](const std::string&, std::function<void()>) { gated = true; });
+  const std::vector<std::string> good = {"file:///home/kim/Pictures/GalleryTest",
+                                         "file:///home/kim/My%20Pictures/caf%C3%A9"};
+  const std::vector<std::string> bad = {
+      "https://example.org/", "file://host/folder", "file:///a b",  "file:///a?b", "file:///a#b",
+      "file:///a%2",          "file:///a%zz",       "file:///a\nb", "--help",      "file:///a'b"};
+  for (const auto& url : good) EXPECT_TRUE(opener.OpenFolder(url)) << url;
+  for (const auto& url : bad) EXPECT_FALSE(opener.OpenFolder(url)) << url;
+  EXPECT_FALSE(gated);
+  EXPECT_EQ(opener.Opened(), good);
+  EXPECT_EQ(Details(trace, "url"), good);
+}
+
 TEST(UrlOpenerTest, AGateThatLetsAnAddressThroughAfterTheOpenerWentOpensNothing) {
   std::vector<std::function<void()>> letThrough;
   auto opener = std::make_unique<SimulatedUrlOpener>();

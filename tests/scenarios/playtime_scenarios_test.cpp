@@ -1,8 +1,10 @@
-// The parents' play time through the real scenes: each data/playtime_*.scn file is one
-// behaviour; a restart is two runs sharing a data folder.
+// The parents' play time and corner through the real scenes: each data/playtime_*.scn and
+// corner_*.scn file is one behaviour; a restart is two runs sharing a data folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tinyphone_run.h"
@@ -24,7 +26,9 @@ TEST_P(PlayTimeScenario, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayTime, PlayTimeScenario,
-                         ::testing::Values("playtime_song.scn", "playtime_midnight.scn"),
+                         ::testing::Values("playtime_song.scn", "playtime_video.scn",
+                                           "playtime_photo.scn", "playtime_midnight.scn",
+                                           "corner_settings.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 // The limit set in the first run and the six minutes played both come back in the second.
@@ -39,6 +43,29 @@ TEST(PlayTimeRestart, SameDayCarriesTheTotalOver) {
                                      Data(file).string() + " --trace-file /dev/null");
     EXPECT_EQ(run.code, 0) << file << ": " << run.err;
   }
+  fs::remove_all(data);
+}
+
+// The album reads the folder the camera saved into: a file that is no picture sits there first
+// (shown as a placeholder), and the photo deleted is the newest, the others left alone.
+TEST(CornerAlbum, ShowsAndDeletesTheCameraPhotos) {
+  fs::path data =
+      fs::temp_directory_path() /
+      ("tinyphone-album-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(data);
+  fs::path album = data / "Pictures" / "GalleryTest";
+  fs::create_directories(album);
+  std::ofstream(album / "notes.png") << "not a picture";
+  fs::last_write_time(album / "notes.png",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24));
+  auto run =
+      tinyphone_test::RunTinyphone("--headless --data-dir " + data.string() + " --scenario " +
+                                   Data("corner_album.scn").string() + " --trace-file /dev/null");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(album / "Image (3).png"));
+  EXPECT_TRUE(fs::exists(album / "Image (2).png"));
+  EXPECT_TRUE(fs::exists(album / "Image.png"));
+  EXPECT_TRUE(fs::exists(album / "notes.png"));
   fs::remove_all(data);
 }
 

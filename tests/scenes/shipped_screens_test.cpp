@@ -63,8 +63,13 @@ ui::Color FromHex(const std::string& hex) {
 TEST(ShippedScreens, PermissionPillTextReadsOnEveryColourThePagePaints) {
   Json scene = Scene("phone_settings.json");
   const Json& page = scene["objects"][0];
+  // The pills the page paints by state; other buttons there keep one colour.
   auto pills = LabelledButtons(page);
-  ASSERT_GE(pills.size(), 3u);
+  std::erase_if(pills, [](const auto& pill) {
+    const std::string name = (*pill.first)["name"];
+    return !name.ends_with("Check");
+  });
+  ASSERT_EQ(pills.size(), 3u);  // camera, microphone, storage
   // Off, on, asking and refused: the pill's sprite is white where its text sits.
   for (const ui::Color& paint :
        {ui::Color::White, ui::Color::Green, ui::Color::Yellow, ui::Color::Red}) {

@@ -60,6 +60,28 @@ bool UrlOpener::Open(std::string_view url) {
   return true;
 }
 
+bool UrlOpener::OpenFolder(std::string_view fileUrl) {
+  std::string text(fileUrl);
+  constexpr std::string_view kScheme = "file:///";
+  bool plain = fileUrl.starts_with(kScheme);
+  for (size_t i = kScheme.size(); plain && i < fileUrl.size(); ++i) {
+    auto u = static_cast<unsigned char>(fileUrl[i]);
+    if (u == '%') {
+      plain = i + 2 < fileUrl.size() && std::isxdigit(static_cast<unsigned char>(fileUrl[i + 1])) &&
+              std::isxdigit(static_cast<unsigned char>(fileUrl[i + 2]));
+      i += 2;
+    } else {
+      plain = std::isalnum(u) || u == '-' || u == '.' || u == '_' || u == '~' || u == '/';
+    }
+  }
+  if (!plain) {
+    Log("open folder '" + text + "' refused: not a plain file URL of a folder");
+    return false;
+  }
+  if (trace_) trace_->Write("url", text);
+  return LaunchAndLog(text);
+}
+
 bool UrlOpener::LaunchAndLog(const std::string& url) {
   auto error = Launch(url);
   if (error) Log("open URL '" + url + "' failed: " + *error);

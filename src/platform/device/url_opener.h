@@ -34,6 +34,11 @@ class UrlOpener : public engine::Living {
   // it; a failure after the gate has let it through is logged.
   bool Open(std::string_view url);
 
+  // A folder in the desktop's file manager: only "file:///" and a path escaped as
+  // corner::PhotoFolder writes it (letters, digits, "-._~/" and %XX), traced as "url URL".
+  // It passes no gate: only a grown-up's screen asks for it, past the gate already.
+  bool OpenFolder(std::string_view fileUrl);
+
   // Asked before an address opens: it calls `open` once it lets the address through, or never.
   using Gate = std::function<void(const std::string& url, std::function<void()> open)>;
   void SetGate(Gate gate) { gate_ = std::move(gate); }
