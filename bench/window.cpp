@@ -245,16 +245,33 @@ BENCHMARK(BM_WindowStopsOnSignal)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// Clicks the window at (x, y) of its 540x960 layout until `seen` is in the trace; false when it
-// never is (each click is retried, so a slow machine only takes longer).
-bool ClickUntil(int display, int x, int y, const fs::path& trace, const std::string& seen) {
+// The width of the app's window on `display`, or 0 while it is not shown.
+int WindowWidth(int display) {
   const std::string command = "DISPLAY=:" + std::to_string(display) +
-                              " xdotool search --onlyvisible --name Tinyphone mousemove "
-                              "--window %1 " +
-                              std::to_string(x) + " " + std::to_string(y) +
-                              " click 1 >/dev/null 2>&1";
+                              " xdotool search --onlyvisible --name Tinyphone "
+                              "getwindowgeometry --shell %1 2>/dev/null";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return 0;
+  int width = 0;
+  char line[128];
+  while (std::fgets(line, sizeof line, out)) std::sscanf(line, "WIDTH=%d", &width);
+  ::pclose(out);
+  return width;
+}
+
+// Clicks the window at (x, y) of its layout at 540x960, scaled to the window's size (the
+// window is as large as the display holds), until `seen` is in the trace; false when it never
+// is (each click is retried, so a slow machine only takes longer).
+bool ClickUntil(int display, int x, int y, const fs::path& trace, const std::string& seen) {
   for (int i = 0; i < 40; ++i) {
-    if (std::system(command.c_str()) != 0) {
+    const int width = WindowWidth(display);
+    const double scale = width / 540.0;
+    const std::string command =
+        "DISPLAY=:" + std::to_string(display) +
+        " xdotool search --onlyvisible --name Tinyphone mousemove --window %1 " +
+        std::to_string(static_cast<int>(x * scale)) + " " +
+        std::to_string(static_cast<int>(y * scale)) + " click 1 >/dev/null 2>&1";
+    if (width <= 0 || std::system(command.c_str()) != 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       continue;
     }

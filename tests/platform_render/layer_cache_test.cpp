@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 
@@ -154,6 +155,38 @@ TEST(LayerCache, AReplacedPictureIsDrawnAgainOnlyWhereItLies) {
       EXPECT_LE(layered->lastDrawnPixels(), 102 * 102) << "frame " << frame;
     }
   }
+}
+
+// A slider's handle creeping by fractions of a pixel: while SDL's software renderer lands it on
+// the same whole pixels the picture does not change and nothing is drawn, and the picture kept
+// stays the one a full redraw makes.
+TEST(LayerCache, SubPixelMovesDrawOnlyWhenThePixelsChange) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().sprite =
+      Gradient(64, 96);
+  auto& bar = Place(root.AddChild("bar"), {100, 600, 880, 60});
+  auto& slider = bar.gameObject().AddComponent<ui::Slider>();
+
+  std::string error;
+  auto layered = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(layered && full) << error;
+  full->cacheLayers = false;
+  ASSERT_TRUE(layered->Draw(world));
+  int drawn = 0;
+  const int frames = 60;
+  for (int frame = 1; frame <= frames; ++frame) {
+    // A twentieth of a window pixel a frame (the canvas is twice the window): three pixels,
+    // each drawn once.
+    slider.SetValue(static_cast<float>(frame) * 0.1f / 880);
+    if (layered->Draw(world)) ++drawn;
+    full->Draw(world);
+    ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
+  }
+  EXPECT_GT(drawn, 0) << "the moves never reached the next pixel";
+  EXPECT_LE(drawn, 3) << "frames whose pixels did not change were drawn";
 }
 
 }  // namespace

@@ -63,6 +63,20 @@ void CutAxis(float lo, float hi, float at, float size, int& from, int& count, fl
   cutSize = static_cast<float>(x1 - x0);
 }
 
+// A fill cut to the reach, as it is handed to SDL; empty when it draws nothing.
+SDL_FRect FillCut(const SDL_FRect& dst) {
+  float x0 = std::max(dst.x, -kReach), y0 = std::max(dst.y, -kReach);
+  float x1 = std::min(dst.x + dst.w, kReach), y1 = std::min(dst.y + dst.h, kReach);
+  if (!(x0 < x1 && y0 < y1)) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The whole pixels SDL's software renderer makes of a rect it is handed (it truncates).
+bool SameTruncated(const SDL_FRect& a, const SDL_FRect& b) {
+  return std::trunc(a.x) == std::trunc(b.x) && std::trunc(a.y) == std::trunc(b.y) &&
+         std::trunc(a.w) == std::trunc(b.w) && std::trunc(a.h) == std::trunc(b.h);
+}
+
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
   return a.position.x == b.position.x && a.position.y == b.position.y &&
          SameColor(a.color, b.color) && a.tex_coord.x == b.tex_coord.x &&
@@ -223,7 +237,7 @@ bool DrawList::Same(const Op& a, const DrawList& other, const Op& b) const {
   if (a.kind != b.kind || a.blend != b.blend || a.clipped != b.clipped ||
       (a.clipped && !SameRect(a.clip, b.clip)) || !SameColor(a.color, b.color) ||
       a.texture != b.texture || a.content != b.content || a.scale != b.scale ||
-      a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) || !SameRect(a.dst, b.dst) ||
+      a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) || !SamePixels(a, b) ||
       a.angle != b.angle || a.center.x != b.center.x || a.center.y != b.center.y ||
       a.flip != b.flip || a.vertexCount != b.vertexCount) {
     return false;
@@ -232,6 +246,18 @@ bool DrawList::Same(const Op& a, const DrawList& other, const Op& b) const {
     if (!SameVertex(vertices_[a.firstVertex + i], other.vertices_[b.firstVertex + i])) return false;
   }
   return true;
+}
+
+bool DrawList::SamePixels(const Op& a, const Op& b) const {
+  if (SameRect(a.dst, b.dst)) return true;
+  if (softwareW_ <= 0 || softwareH_ <= 0) return false;
+  if (a.kind == Kind::FillRect) return SameTruncated(FillCut(a.dst), FillCut(b.dst));
+  // A copy reaches SDL as recorded only within the box PlayCopy leaves uncut (the narrower
+  // one, a scaled copy's); a turned one's centre stays fractional, and is compared whole.
+  if (a.kind != Kind::Copy && a.kind != Kind::CopyEx) return false;
+  const SDL_FRect box{-kCutMargin, -kCutMargin, softwareW_ + 2 * kCutMargin,
+                      softwareH_ + 2 * kCutMargin};
+  return Within(a.dst, box) && Within(b.dst, box) && SameTruncated(a.dst, b.dst);
 }
 
 size_t DrawList::CommonPrefix(const DrawList& other) const {
@@ -388,10 +414,8 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
 }
 
 void DrawList::PlayFill(SDL_Renderer* renderer, const Op& op) const {
-  float x0 = std::max(op.dst.x, -kReach), y0 = std::max(op.dst.y, -kReach);
-  float x1 = std::min(op.dst.x + op.dst.w, kReach), y1 = std::min(op.dst.y + op.dst.h, kReach);
-  if (!(x0 < x1 && y0 < y1)) return;
-  SDL_FRect cut{x0, y0, x1 - x0, y1 - y0};
+  SDL_FRect cut = FillCut(op.dst);
+  if (!(cut.w > 0 && cut.h > 0)) return;
   SDL_RenderFillRectF(renderer, &cut);
 }
 

@@ -36,6 +36,12 @@ class DrawList {
               const SDL_FPoint& center, SDL_RendererFlip flip, uint64_t content = 0);
   void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
 
+  // Compared as SDL's software renderer draws them into a `width` x `height` output: it cuts a
+  // fill's and a plain copy's edges to whole pixels, so a rect moved by a fraction of a pixel
+  // that lands on the same pixels is no change (a slider's handle creeping along draws no
+  // frame). 0 x 0 (any other renderer, which draws fractions): rects compare exactly.
+  void CompareAsSoftware(int width, int height) { softwareW_ = width, softwareH_ = height; }
+
   size_t size() const { return ops_.size(); }
   // Ops [from, to) into the renderer's current target; with `limit`, only within it.
   void Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Rect* limit = nullptr) const;
@@ -84,6 +90,8 @@ class DrawList {
     size_t firstVertex = 0, vertexCount = 0;
   };
   bool Same(const Op& a, const DrawList& other, const Op& b) const;
+  // Whether SDL is handed the two ops' rects as the same whole pixels (see CompareAsSoftware).
+  bool SamePixels(const Op& a, const Op& b) const;
   // The pixels an op can touch, whole ones, within its clip and the output.
   SDL_Rect Bounds(const Op& op, int width, int height) const;
   Op& Add(Kind kind);
@@ -101,6 +109,7 @@ class DrawList {
   SDL_Color color_{255, 255, 255, 255};
   bool clipped_ = false;
   SDL_Rect clip_{};
+  int softwareW_ = 0, softwareH_ = 0;
   std::vector<std::pair<SDL_Texture*, SDL_Color>> mods_;  // a frame uses a few dozen textures
 };
 

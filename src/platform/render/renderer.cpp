@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/render/brush.h"
 #include "platform/render/decode_scheduler.h"
@@ -85,6 +86,15 @@ bool Renderer::Draw(const engine::World& world) {
   ui::CanvasView view = View();
   if (!decodes_->BeginFrame(world, view)) return false;
   list_->Reset();
+  SDL_RendererInfo info;
+  int w = 0, h = 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+      std::string_view(info.name) == "software" &&
+      SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) {
+    list_->CompareAsSoftware(w, h);
+  } else {
+    list_->CompareAsSoftware(0, 0);
+  }
   list_->SetDrawBlendMode(SDL_BLENDMODE_NONE);
   SDL_Color bg = ToSdl(background, 1);
   list_->SetDrawColor(bg.r, bg.g, bg.b, bg.a);

@@ -256,7 +256,9 @@ void PaintSlider(const ui::Slider& slider, const ui::RectTransform& rt, Brush& b
   float trackHeight = r.height / 3;
   ui::Rect track{r.x, r.y + (r.height - trackHeight) / 2, r.width, trackHeight};
   b.FillRect(track, slider.trackColor, alpha);
-  float at = r.x + r.width * slider.NormalizedValue();
+  // On whole pixels: the fill's end and the handle move on together, once a pixel, and a
+  // playing track's slider creeping along draws a frame only when its picture changes.
+  float at = std::floor(r.x + r.width * slider.NormalizedValue());
   b.FillRect({track.x, track.y, at - track.x, track.height}, slider.fillColor, alpha);
   SDL_Texture* dot = b.Dot();
   if (!dot) return;
