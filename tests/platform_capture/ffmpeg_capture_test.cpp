@@ -16,6 +16,9 @@ using namespace std::chrono_literals;
 
 class FfmpegCaptureTest : public ::testing::Test {
  protected:
+  // A stopped capture's worker ends on its own; one still in FFmpeg when the test's process
+  // exits would read as a leak of what it holds.
+  void TearDown() override { EXPECT_TRUE(FfmpegCaptureTexture::WaitForWorkers(30)); }
   FfmpegCameraService Service(std::vector<FfmpegSource> sources) {
     return FfmpegCameraService(
         std::move(sources), [this](std::string line) { logs_.push_back(std::move(line)); },
