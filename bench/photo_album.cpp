@@ -81,13 +81,9 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
     std::string listError;
     benchmark::DoNotOptimize(corner::PhotoFolder(folder).List(listError).size());
     list = std::max(list, Ms(Clock::now() - reading));
-    engine::World world;
+    // The window's clock: the listing is taken up whenever the worker posts it.
+    engine::World world(std::make_unique<engine::WallClock>());
     corner::PhotoAlbum album(world, corner::PhotoFolder(folder));
-    auto began = Clock::now();
-    album.Show();
-    world.Frame();
-    renderer->Draw(world);
-    open = std::max(open, Ms(Clock::now() - began));
     auto frame = [&] {
       auto start = Clock::now();
       world.Frame();
@@ -97,6 +93,11 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
       total += ms;
       ++frames;
     };
+    // Opening: the frames from the tap until the listing has filled the grid.
+    auto began = Clock::now();
+    album.Show();
+    while (!album.listed() && Clock::now() - began < std::chrono::seconds(5)) frame();
+    open = std::max(open, Ms(Clock::now() - began));
     int rows = static_cast<int>((album.count() + 2) / 3);
     for (int direction : {1, -1}) {
       for (int row = 0; row < rows; ++row) {
@@ -118,7 +119,7 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
   state.counters["photos"] = kPhotos;
   state.counters["longest_frame_ms"] = longest;
   state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
-  state.counters["open_ms"] = open;
+  state.counters["open_ms"] = open;         // from the tap to the grid filled, over several frames
   state.counters["folder_read_ms"] = list;  // of which reading and sorting the folder
   // From the last scroll until every thumbnail shown is decoded: the pale tiles' time.
   state.counters["thumbnails_in_ms"] = settle;

@@ -57,14 +57,35 @@ std::string CountLine(size_t photos) {
 
 PhotoAlbum::~PhotoAlbum() {
   Hide();
+  if (reader_.joinable()) reader_.join();
 }
 
 void PhotoAlbum::Show() {
   if (showing()) return;
-  std::string error;
-  photos_ = folder_.List(error);
+  photos_.clear();
+  listed_ = false;
   firstRow_ = 0;
   Build();
+  Say("");
+  FillTiles();
+  showing_ = std::make_shared<int>(0);
+  // Thousands of photos take several milliseconds to read and sort: a frame's worth.
+  if (reader_.joinable()) reader_.join();
+  auto ticket =
+      world_.queue().Reserve(world_.time().frameCount + kListingFrames, "photo album listing");
+  reader_ = std::thread([this, folder = folder_, ticket = std::move(ticket),
+                         alive = std::weak_ptr<int>(showing_)]() mutable {
+    std::string error;
+    std::vector<Photo> photos = folder.List(error);
+    ticket.Post(alive, [this, photos = std::move(photos), error]() mutable {
+      Listed(std::move(photos), error);
+    });
+  });
+}
+
+void PhotoAlbum::Listed(std::vector<Photo> photos, const std::string& error) {
+  photos_ = std::move(photos);
+  listed_ = true;
   Say(error.empty() ? CountLine(photos_.size()) : error);
   FillTiles();
 }
@@ -78,6 +99,7 @@ void PhotoAlbum::Hide() {
   large_ = {};
   confirm_ = {};
   tiles_.clear();
+  showing_.reset();
 }
 
 void PhotoAlbum::Build() {

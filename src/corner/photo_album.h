@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "corner/photo_folder.h"
@@ -27,6 +28,8 @@ class PhotoAlbum {
   static constexpr const char* kRootName = "PhotoAlbum";
   static constexpr int kColumns = 3;
   static constexpr int kRows = 4;
+  // The folder is read on a worker; a deterministic run shows the grid this many frames on.
+  static constexpr uint64_t kListingFrames = 1;
 
   PhotoAlbum(engine::World& world, PhotoFolder folder)
       : world_(world), folder_(std::move(folder)) {}
@@ -34,8 +37,10 @@ class PhotoAlbum {
   PhotoAlbum(const PhotoAlbum&) = delete;
   PhotoAlbum& operator=(const PhotoAlbum&) = delete;
 
-  // Reads the folder again each time: the camera may have added photos since.
+  // Reads the folder again each time (the camera may have added photos since), off the frame
+  // thread: the grid fills when the listing arrives.
   void Show();
+  bool listed() const { return listed_; }
   void Hide();
   bool showing() const { return root_.Get() != nullptr; }
 
@@ -54,6 +59,7 @@ class PhotoAlbum {
     engine::Handle<engine::GameObject> object;
   };
   void Build();
+  void Listed(std::vector<Photo> photos, const std::string& error);
   // The shown rows' tiles get their photos; the sprites of rows scrolled away are let go, so
   // their textures go with them.
   void FillTiles();
@@ -72,6 +78,10 @@ class PhotoAlbum {
   engine::Handle<ui::Image> largePicture_;
   engine::Handle<ui::Text> status_;
   std::vector<Tile> tiles_;
+  bool listed_ = false;
+  // Held while shown: a listing that arrives after the album closed is dropped.
+  std::shared_ptr<int> showing_;
+  std::thread reader_;
 };
 
 }  // namespace corner

@@ -144,6 +144,9 @@ void PlayTimeKeeper::Tick(const engine::Time& time) {
       if (windingFor_ >= kFadeSeconds && !PhotoUnderway()) FallAsleep();
       break;
     case State::Asleep:
+      // A screen's own step may come due behind the sleeping sun (listening a second after
+      // the talk-back toy opens): it is held like the rest.
+      HoldApps();
       // Quiet hours ended, a new day began, or a grown-up changed the rules.
       if (verdict.mood != Mood::Asleep || !screen_.showing()) WakeUp();
       break;
@@ -164,9 +167,8 @@ void PlayTimeKeeper::BeginWindDown() {
   windingFor_ = 0;
   ShowYawn(false);
   if (parts_.mixer) parts_.mixer->TransitionTo(kHushed, kFadeSeconds);
-  // A recording cut short is not played back: the child would hear half a word at bedtime.
-  if (auto* repeater = speech::SpeechRepeater::Instance(); repeater && repeater->isListening())
-    repeater->StopListening();
+  heldListening_ = false;
+  HoldApps();
 }
 
 void PlayTimeKeeper::FallAsleep() {
@@ -178,7 +180,9 @@ void PlayTimeKeeper::FallAsleep() {
     if (player.isOpen() && !player.isPaused()) player.TogglePause();
   });
   if (parts_.mixer) parts_.mixer->TransitionTo(kAwake, 0);
+  heldCameras_.clear();
   state_ = State::Asleep;
+  HoldApps();
   if (limit_ > 0) StorePlayed();
   auto ask = parts_.askGrownUp;
   screen_.Show({[this, ask] {
@@ -200,6 +204,34 @@ void PlayTimeKeeper::WakeUp() {
   state_ = State::Awake;
   screen_.Hide();
   if (wasAsleep) parts_.world.trace().Write("sleep", "off");
+  ResumeApps();
+}
+
+void PlayTimeKeeper::HoldApps() {
+  // A recording cut short is not played back: the child would hear half a word at bedtime.
+  if (auto* repeater = speech::SpeechRepeater::Instance(); repeater && repeater->isListening()) {
+    repeater->StopListening();
+    heldListening_ = true;
+  }
+  // The camera keeps capturing through the wind-down: a photo being taken is finished first.
+  if (state_ == State::WindingDown) return;
+  ForEach<DeviceCameraController>(parts_.world, [this](DeviceCameraController& camera) {
+    const auto& capture = camera.ActiveCamera();
+    if (!camera.IsActiveAndAlive() || !capture || !capture->isPlaying()) return;
+    capture->Stop();
+    heldCameras_.emplace_back(&camera);
+  });
+}
+
+void PlayTimeKeeper::ResumeApps() {
+  for (auto& held : heldCameras_) {
+    if (auto* camera = held.Get(); camera && camera->IsActiveAndAlive()) camera->ResetCamera();
+  }
+  heldCameras_.clear();
+  if (auto* repeater = speech::SpeechRepeater::Instance();
+      heldListening_ && repeater && repeater->IsActiveAndAlive() && !repeater->isListening())
+    repeater->StartListening();
+  heldListening_ = false;
 }
 
 // The sun on the status bar yawns: a small, quiet sign that bedtime for the phone is near.

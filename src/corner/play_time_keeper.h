@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "corner/play_time_rules.h"
 #include "corner/sleep_screen.h"
@@ -26,6 +27,8 @@ class Preferences;
 namespace audio {
 class Mixer;
 }
+
+class DeviceCameraController;
 
 namespace corner {
 
@@ -84,6 +87,10 @@ class PlayTimeKeeper final : public engine::Ticker {
   void FallAsleep();
   void WakeUp();
   void ShowYawn(bool yawning);
+  // Asleep nothing of the child's runs: capture and listening stop, and are resumed on waking
+  // so the screen underneath comes back as it was left.
+  void HoldApps();
+  void ResumeApps();
 
   Parts parts_;
   int limit_ = 0;
@@ -96,6 +103,8 @@ class PlayTimeKeeper final : public engine::Ticker {
   int lastMinute_ = 0;
   SleepScreen screen_;
   engine::Handle<engine::GameObject> yawn_;
+  std::vector<engine::Handle<DeviceCameraController>> heldCameras_;
+  bool heldListening_ = false;
 };
 
 }  // namespace corner

@@ -28,6 +28,7 @@ TEST_P(PlayTimeScenario, Holds) {
 INSTANTIATE_TEST_SUITE_P(PlayTime, PlayTimeScenario,
                          ::testing::Values("playtime_song.scn", "playtime_video.scn",
                                            "playtime_photo.scn", "playtime_midnight.scn",
+                                           "playtime_camera.scn", "playtime_speech.scn",
                                            "corner_settings.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
