@@ -213,6 +213,9 @@ Codec OpenDecoder(AVStream* stream, int threads, std::string& error) {
     return nullptr;
   }
   ctx->thread_count = threads;
+  // Whole pictures a thread each: slices split one picture across threads, which gains little
+  // at two threads and shares the decoder's per-slice buffers between them.
+  ctx->thread_type = FF_THREAD_FRAME;
   ctx->max_pixels = kMaxPixels;  // the decoder refuses a bigger frame before allocating it
   ctx->pkt_timebase = stream->time_base;
   if (int r = ff.avcodec_open2(ctx.get(), codec, nullptr); r < 0) {
