@@ -10,6 +10,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen_cover.h"
 #include "platform/ui/text.h"
 #include "shell/sound_manager.h"
 
@@ -98,6 +99,8 @@ void GrownUpGate::Build(const std::string& question, const std::string& why) {
   // A dim layer over everything, the phone keys included, catches every stray press.
   ui::Stretch(root);
   root.AddComponent<ui::Image>().color = {0.05f, 0.07f, 0.16f, 0.7f};
+  // A cover as an ad is, and asked later, so drawn above the ad whose link raised it.
+  root.AddComponent<ui::ScreenCover>();
 
   engine::GameObject& card = root.AddChild("Card");
   ui::Place(card, {{0.5f, 0.5f}, {0, 0}, {960, 1560}});

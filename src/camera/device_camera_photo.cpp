@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
-constexpr const char* kAlbum = "GalleryTest";
+constexpr const char* kAlbum = device::GallerySaver::kCameraAlbum;
 constexpr const char* kFileName = "Image.png";
 constexpr size_t kShutterClip = 2;
 constexpr const char* kFolderHintShown = "PhotoFolderHintShown";

@@ -78,6 +78,7 @@ void RegisterMainMenuController(Registry& r) {
       .Field("inputPassword", &C::Settings, &SettingsScreen::inputPassword)
       .Field("sliderVolume", &C::Settings, &SettingsScreen::sliderVolume)
       .Field("vidQuality", &C::Settings, &SettingsScreen::vidQuality)
+      .Field("photoFolderTxt", &C::Settings, &SettingsScreen::photoFolderTxt)
       .Op("ShowSettingPanel", &C::ShowSettingPanel)
       .Op("CloseSettingPanel", &C::CloseSettingPanel)
       .Op("ShowCorner", &C::ShowCorner)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/source.h"
 #include "platform/device/device_log.h"
+#include "platform/device/gallery_saver.h"
 #include "platform/device/grown_up_check.h"
 #include "platform/device/permission_service.h"
 #include "platform/device/preferences.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "shell/corner_door.h"
 #include "shell/main_menu_controller.h"
 
@@ -179,6 +182,13 @@ void SettingsScreen::OpenSettingPanel() {
   int screenLock = prefs ? prefs->GetInt("ScreenLock", 0) : 0;
   ShowScreenLock(btnScreenLock, screenlockSpriteCheck, screenLock > 0);
   if (vidQuality) vidQuality->SetValue(prefs ? prefs->GetInt("VideoQuality", 2) : 2);
+  // The camera's hint shows once; a parent who missed it finds the folder here.
+  auto* gallery = kit_.World().services().Find<device::GallerySaver>();
+  if (photoFolderTxt && gallery) {
+    std::filesystem::path photo =
+        gallery->store().PathOf(device::GallerySaver::kCameraAlbum, "Image.png");
+    photoFolderTxt->SetText("Photos are in " + photo.parent_path().string());
+  }
 
   kit_.ClearKeys();
   for (shell::Key key : {shell::Key::Left, shell::Key::Right}) {

@@ -17,6 +17,7 @@ class Button;
 class Dropdown;
 class InputField;
 class Slider;
+class Text;
 }  // namespace ui
 
 class SettingsScreen {
@@ -35,6 +36,7 @@ class SettingsScreen {
   ui::Button* btnMicCheck = nullptr;
   ui::Button* btnStorageCheck = nullptr;
   ui::Dropdown* vidQuality = nullptr;
+  ui::Text* photoFolderTxt = nullptr;            // where the camera's photos are, for the parent
   std::vector<SpriteRef> screenlockSpriteCheck;  // 0: off, 1: on
 
   void ShowSettingPanel();

@@ -203,13 +203,14 @@ TEST(HitTesting, FingerPressOnlyReachesTheButtonDrawnOnTopAtItsMiddle) {
 }
 
 // An ad still growing in covers only the window's middle: what is drawn below it is not reached
-// by a finger, a press or a drag until the ad has gone, while the ad's own button and a dialog
-// drawn above the ad are.
+// by a finger, a press or a drag until the ad has gone, while the ad's own button is; a
+// grown-up's question raised from the ad, a later cover, takes the touches from the ad meanwhile.
 TEST(HitTesting, AShownScreenCoverTakesEveryTouchWhateverItsRect) {
   HitWorld w;
   Button* close = nullptr;
   Button* answer = nullptr;
   engine::GameObject* ad = nullptr;
+  engine::GameObject* dialog = nullptr;
   w.world.Build([&] {
     auto& track = w.phone.AddChild("slider");
     Place(track, {0, 1500, 1080, 100});
@@ -223,14 +224,19 @@ TEST(HitTesting, AShownScreenCoverTakesEveryTouchWhateverItsRect) {
     auto& button = ad->AddChild("close");
     Place(button, {300, 0, 100, 100});
     close = &button.AddComponent<Button>();
-    auto& dialog = w.world.CreateRoot("dialog");
-    dialog.SurviveSceneChange();
-    Place(dialog, {0, 0, 100, 100});
-    answer = &dialog.AddComponent<Button>();
+    dialog = &w.world.CreateRoot("dialog");
+    dialog->SurviveSceneChange();
+    dialog->AddComponent<ScreenCover>();
+    auto& key = dialog->AddChild("answer");
+    Place(key, {0, 0, 100, 100});
+    answer = &key.AddComponent<Button>();
   });
   PointerInput pointer(w.world);
-  EXPECT_EQ(HitTest(w.world, {200, 200}), nullptr);
   EXPECT_EQ(HitTest(w.world, {50, 50}), answer);
+  EXPECT_EQ(HitTest(w.world, {650, 750}), nullptr) << "the ad is below the question";
+
+  dialog->SetActive(false);
+  EXPECT_EQ(HitTest(w.world, {200, 200}), nullptr);
   EXPECT_FALSE(PressAsFinger(w.world, *w.b));
   EXPECT_FALSE(pointer.Down({540, 1550})) << "a slider outside the cover is not dragged";
   EXPECT_EQ(HitTest(w.world, {650, 750}), close);
@@ -254,6 +260,48 @@ TEST(DrawOrder, ScenesThenSurvivorsParentsFirst) {
   std::string order;
   ForEachInDrawOrder(world, [&](engine::GameObject& o) { order += o.name() + " "; });
   EXPECT_EQ(order, "a a1 a1x a3 b top ");
+}
+
+// The house ad lives in a root made at boot, a banner in one made when the first banner showed:
+// while the ad is up the banner is neither seen above it nor tapped, and comes back once it goes.
+TEST(DrawOrder, AShownScreenCoverDrawsAboveEverythingButLaterCovers) {
+  engine::World world;
+  auto& phone = world.CreateRoot("phone");
+  Place(phone, {0, 0, 1080, 1920});
+  auto& ads = world.CreateRoot("ads");
+  ads.SurviveSceneChange();
+  auto& houseAd = ads.AddChild("houseAd");
+  Place(houseAd, {0, 0, 1080, 1920});
+  houseAd.AddComponent<Image>();
+  houseAd.AddComponent<ScreenCover>();
+  houseAd.AddChild("card").AddChild("action");
+  ads.AddChild("settings");
+  auto& adScreen = world.CreateRoot("adScreen");
+  adScreen.SurviveSceneChange();
+  auto& banner = adScreen.AddChild("banner");
+  Place(banner, {40, 1400, 1000, 150});
+  auto& bannerButton = banner.AddComponent<Button>();
+  // A grown-up's question a tap on the ad raised: a later cover, drawn above the ad.
+  auto& gate = world.CreateRoot("gate");
+  gate.SurviveSceneChange();
+  gate.AddComponent<ScreenCover>();
+
+  auto order = [&] {
+    std::string names;
+    ForEachInDrawOrder(world, [&](engine::GameObject& o) { names += o.name() + " "; });
+    return names;
+  };
+  gate.SetActive(false);
+  EXPECT_EQ(order(), "phone ads settings adScreen banner houseAd card action ");
+  EXPECT_EQ(HitTest(world, {540, 1450}), nullptr) << "the banner takes no tap under the ad";
+
+  gate.SetActive(true);
+  EXPECT_EQ(order(), "phone ads settings adScreen banner houseAd card action gate ");
+
+  houseAd.SetActive(false);
+  gate.SetActive(false);
+  EXPECT_EQ(order(), "phone ads settings adScreen banner ");
+  EXPECT_EQ(HitTest(world, {540, 1450}), &bannerButton);
 }
 
 TEST(CanvasMapping, UniformScaleWithLetterbox) {

@@ -48,6 +48,9 @@ class GallerySaver {
   void SaveImageToGallery(GalleryImage image, std::string album, std::string fileName,
                           Callback callback);
 
+  // The album the phone's camera saves into, which the settings page names for the parent.
+  static constexpr const char* kCameraAlbum = "GalleryTest";
+
   // Scenario command `gallery fail|ok`: saves from now on fail (nothing is written) or work.
   void SetFailing(bool failing) { failing_ = failing; }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/draw_order.h"
 
+#include <vector>
+
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/rect_transform.h"
@@ -9,11 +11,22 @@
 namespace ui {
 
 namespace {
-void Walk(engine::GameObject& o, const std::function<void(engine::GameObject&)>& visit) {
+bool IsCover(const engine::GameObject& o) {
+  auto* cover = o.GetComponent<ScreenCover>();
+  return cover && cover->IsAlive();
+}
+
+// A shown cover found on the way is set aside into `covers`, to be walked after everything else.
+void Walk(engine::GameObject& o, const std::function<void(engine::GameObject&)>& visit,
+          std::vector<engine::GameObject*>* covers) {
   if (!o.activeInHierarchy() || o.IsDestroying()) return;
+  if (covers && IsCover(o)) {
+    covers->push_back(&o);
+    return;
+  }
   visit(o);
   // By index: a visitor may add children.
-  for (size_t i = 0; i < o.children().size(); ++i) Walk(*o.children()[i], visit);
+  for (size_t i = 0; i < o.children().size(); ++i) Walk(*o.children()[i], visit, covers);
 }
 
 bool IsRaycastTarget(const engine::GameObject& o) {
@@ -29,11 +42,15 @@ bool IsRaycastTarget(const engine::GameObject& o) {
 void ForEachInDrawOrder(const engine::World& world,
                         const std::function<void(engine::GameObject&)>& visit) {
   const auto& roots = world.roots();
+  // A shown ad owns the screen: a banner or a screen made after it stays below it. Covers keep
+  // their order among themselves, so a grown-up's question raised from an ad is above it.
+  std::vector<engine::GameObject*> covers;
   for (bool survivors : {false, true}) {
     for (size_t i = 0; i < roots.size(); ++i) {
-      if (roots[i]->survivesSceneChange() == survivors) Walk(*roots[i], visit);
+      if (roots[i]->survivesSceneChange() == survivors) Walk(*roots[i], visit, &covers);
     }
   }
+  for (engine::GameObject* cover : covers) Walk(*cover, visit, nullptr);
 }
 
 bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvasPoint) {
@@ -45,8 +62,7 @@ bool Touchable(const engine::GameObject& o, const RectTransform& rt, Vec2 canvas
 }
 
 bool CoversScreen(const engine::GameObject& o) {
-  auto* cover = o.GetComponent<ScreenCover>();
-  return cover && cover->IsAlive();
+  return IsCover(o);
 }
 
 Button* HitTest(const engine::World& world, Vec2 canvasPoint) {

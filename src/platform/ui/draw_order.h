@@ -1,5 +1,5 @@
 // The order widgets draw in, shared by the renderer and hit testing so that what is seen on
-// top is what gets the click: scene roots first, then the scene-change survivors above them.
+// top is what gets the click: scene roots, the scene-change survivors, and a shown ad above all.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 namespace ui {
 
 // Depth-first, parents before children, siblings in order; effectively active objects only.
+// Shown screen covers and what is below them come last, in that same order among themselves.
 void ForEachInDrawOrder(const engine::World& world,
                         const std::function<void(engine::GameObject&)>& visit);
 
