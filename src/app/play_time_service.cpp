@@ -18,8 +18,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kPhotoAlbum = "GalleryTest";  // where the camera saves
-
 corner::PlayTimeKeeper* MakeKeeper(ServiceContext& c, MadeService& made) {
   auto& services = c.world.services();
   // The corner is made after its keeper and goes before it; the sleep screen opens it by name.
@@ -38,8 +36,10 @@ corner::PlayTimeKeeper* MakeKeeper(ServiceContext& c, MadeService& made) {
   // The album the camera's photos go to, as the gallery store names it.
   auto* gallery = services.Find<device::GallerySaver>();
   std::filesystem::path photos =
-      gallery ? std::filesystem::path(gallery->store().PathOf(kPhotoAlbum, "x")).parent_path()
-              : std::filesystem::path();
+      gallery
+          ? std::filesystem::path(gallery->store().PathOf(device::GallerySaver::kCameraAlbum, "x"))
+                .parent_path()
+          : std::filesystem::path();
   *corner = made.Keep(
       std::make_unique<corner::CornerScreen>(c.world, *keeper, corner::PhotoFolder(photos)));
   auto* door = made.Keep(std::make_unique<shell::CornerDoor>(shell::CornerDoor{[corner] {
