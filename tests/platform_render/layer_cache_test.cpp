@@ -189,5 +189,34 @@ TEST(LayerCache, SubPixelMovesDrawOnlyWhenThePixelsChange) {
   EXPECT_LE(drawn, 3) << "frames whose pixels did not change were drawn";
 }
 
+// A star turning under an opaque picture (a video over its loading overlay) changes no pixel:
+// no frame is drawn for it; once the picture fades, the star shows through again.
+TEST(LayerCache, WhatAnOpaquePictureCoversIsNotDrawn) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().sprite =
+      Gradient(64, 96);
+  auto& star = Place(root.AddChild("star"), {400, 800, 200, 200});
+  star.gameObject().AddComponent<ui::Image>().sprite = Gradient(20, 20);
+  auto& picture =
+      Place(root.AddChild("video"), {100, 500, 880, 800}).gameObject().AddComponent<ui::Image>();
+  picture.picture = std::make_shared<LivePicture>();
+
+  std::string error;
+  auto layered = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(layered && full) << error;
+  full->cacheLayers = false;
+  for (int frame = 0; frame < 14; ++frame) {
+    star.localEulerAngles.z = static_cast<float>(frame) * 9;
+    if (frame == 10) picture.color.a = 0.5f;
+    bool drawn = layered->Draw(world);
+    full->Draw(world);
+    ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
+    EXPECT_EQ(drawn, frame == 0 || frame >= 10) << "frame " << frame;
+  }
+}
+
 }  // namespace
 }  // namespace render

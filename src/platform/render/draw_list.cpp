@@ -184,7 +184,9 @@ void DrawList::FillRect(const SDL_Rect& rect) {
 void DrawList::FillRectF(const SDL_FRect& rect) {
   // Nothing can be drawn from an edge at NaN or infinity.
   if (!Finite(rect)) return;
-  Add(Kind::FillRect).dst = rect;
+  Op& op = Add(Kind::FillRect);
+  op.dst = rect;
+  op.opaque = blend_ == SDL_BLENDMODE_NONE || (blend_ == SDL_BLENDMODE_BLEND && color_.a == 255);
 }
 
 DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect* src,
@@ -193,6 +195,10 @@ DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect*
   op.texture = texture;
   op.color = texture ? ModOf(texture) : SDL_Color{255, 255, 255, 255};
   if (texture) SDL_GetTextureScaleMode(texture, &op.scale);
+  SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
+  op.opaque = texture && (kind == Kind::Copy || kind == Kind::CopyEx) &&
+              SDL_GetTextureBlendMode(texture, &textureBlend) == 0 &&
+              textureBlend == SDL_BLENDMODE_NONE;
   op.content = content;
   op.hasSrc = src != nullptr;
   if (src) {
@@ -219,6 +225,7 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
   }
   Op& op = AddCopy(Kind::CopyEx, texture, src, dst, content);
   op.angle = angle;
+  op.opaque = op.opaque && angle == 0;  // only flipped, it covers its rect
   op.center = center;
   op.flip = flip;
 }
@@ -234,7 +241,7 @@ void DrawList::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int co
 }
 
 bool DrawList::Same(const Op& a, const DrawList& other, const Op& b) const {
-  if (a.kind != b.kind || a.blend != b.blend || a.clipped != b.clipped ||
+  if (a.kind != b.kind || a.blend != b.blend || a.opaque != b.opaque || a.clipped != b.clipped ||
       (a.clipped && !SameRect(a.clip, b.clip)) || !SameColor(a.color, b.color) ||
       a.texture != b.texture || a.content != b.content || a.scale != b.scale ||
       a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) || !SamePixels(a, b) ||
@@ -307,6 +314,50 @@ SDL_Rect DrawList::Bounds(const Op& op, int width, int height) const {
     out = clipped;
   }
   return out;
+}
+
+SDL_Rect DrawList::Cover(const Op& op) const {
+  if (!op.opaque) return {};
+  // Inner whole pixels: a renderer rounding an edge either way still draws them.
+  auto in = [](float v) { return static_cast<int>(std::clamp(v, -1e9f, 1e9f)); };
+  SDL_Rect r{in(std::ceil(op.dst.x)), in(std::ceil(op.dst.y)), 0, 0};
+  r.w = std::max(0, in(std::floor(op.dst.x + op.dst.w)) - r.x);
+  r.h = std::max(0, in(std::floor(op.dst.y + op.dst.h)) - r.y);
+  SDL_Rect clipped{};
+  if (op.clipped && !SDL_IntersectRect(&r, &op.clip, &clipped)) return {};
+  return op.clipped ? clipped : r;
+}
+
+void DrawList::DropHidden(int width, int height) {
+  // Covers smaller than this hide too little to be worth the comparisons.
+  constexpr int kSmallestCover = 32 * 32;
+  std::vector<SDL_Rect> covers;
+  std::vector<bool> hidden(ops_.size(), false);
+  bool any = false;
+  for (size_t i = ops_.size(); i-- > 0;) {
+    const Op& op = ops_[i];
+    if (op.kind == Kind::Clear) continue;
+    if (!covers.empty()) {
+      SDL_Rect b = Bounds(op, width, height);
+      auto covering = [&](const SDL_Rect& c) {
+        SDL_Rect both;
+        SDL_UnionRect(&b, &c, &both);
+        return SDL_RectEquals(&both, &c);
+      };
+      if (SDL_RectEmpty(&b) || std::any_of(covers.begin(), covers.end(), covering)) {
+        hidden[i] = any = true;
+        continue;
+      }
+    }
+    SDL_Rect c = Cover(op);
+    if (c.w * c.h >= kSmallestCover) covers.push_back(c);
+  }
+  if (!any) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    if (!hidden[i]) ops_[kept++] = ops_[i];
+  }
+  ops_.resize(kept);
 }
 
 SDL_Rect DrawList::Difference(const DrawList& other, int width, int height) const {

@@ -54,6 +54,9 @@ class DrawList {
   // draws differently when cut (scaled, turned or flipped copies, triangles): drawn within
   // the area, such an op is drawn whole, as it was in the rest of the picture.
   SDL_Rect OverUncuttable(SDL_Rect area, size_t from, int width, int height) const;
+  // Drops the ops whose every pixel a later opaque op (an unblended copy or fill) draws over
+  // in a `width` x `height` output: an animation under a picture then changes nothing.
+  void DropHidden(int width, int height);
   // This list's first `count` ops (and nothing else) copied from `other`.
   void AssignPrefix(const DrawList& other, size_t count);
   bool operator==(const DrawList& other) const {
@@ -74,6 +77,7 @@ class DrawList {
   struct Op {
     Kind kind = Kind::Clear;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    bool opaque = false;  // replaces every pixel of its rect (within the clip)
     bool clipped = false;
     SDL_Rect clip{};
     SDL_Color color{};  // draw colour, or the texture's colour and alpha mod
@@ -94,6 +98,8 @@ class DrawList {
   bool SamePixels(const Op& a, const Op& b) const;
   // The pixels an op can touch, whole ones, within its clip and the output.
   SDL_Rect Bounds(const Op& op, int width, int height) const;
+  // The whole pixels an opaque op surely replaces, within its clip; empty for any other op.
+  SDL_Rect Cover(const Op& op) const;
   Op& Add(Kind kind);
   Op& AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
               uint64_t content);

@@ -133,6 +133,8 @@ bool Renderer::Draw(const engine::World& world) {
   });
   brush.DrawOverlays();
   list_->SetClipRect(nullptr);
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0) list_->DropHidden(outW, outH);
   if (!layers_) layers_ = std::make_unique<LayerCache>(OutputFormat(), keepsPixels_);
   layers_->enabled = cacheLayers;
   bool drawn = layers_->Compose(renderer_, *list_);
