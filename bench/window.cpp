@@ -32,10 +32,6 @@ namespace {
 using namespace bench_support;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using bench_support::FindOnPath;
-using bench_support::Spawn;
-using bench_support::StartDisplay;
-using bench_support::Stop;
 
 // Seconds on the home screen before measuring (its intro animations end), then measured.
 constexpr double kSettleSeconds = 3;
