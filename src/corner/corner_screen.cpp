@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "corner/corner_page.h"
 #include "corner/play_time_keeper.h"
 #include "corner/play_time_rules.h"
 #include "platform/engine/game_object.h"
@@ -16,9 +17,6 @@ namespace corner {
 namespace {
 
 // The settings page's colours: a pale sky, deep blue headings, white choices, green chosen.
-const ui::Color kSky{0.89f, 0.95f, 0.99f, 1};
-const ui::Color kHeading{0.08f, 0.4f, 0.75f, 1};
-const ui::Color kInk{0.15f, 0.2f, 0.22f, 1};
 const ui::Color kChoice = ui::Color::White;
 const ui::Color kChosen{0.4f, 0.8f, 0.35f, 1};
 const ui::Color kClose{1, 0.6f, 0.2f, 1};
@@ -63,16 +61,10 @@ CornerScreen::~CornerScreen() {
 
 void CornerScreen::Show() {
   if (showing()) return;
-  engine::GameObject& root = world_.CreateRoot(kRootName);
-  root.SurviveSceneChange();
-  root_ = &root;
   // Over everything, the sleeping sun included: a grown-up is at the phone now.
-  ui::Stretch(root);
-  root.AddComponent<ui::Image>().color = kSky;
-
-  auto& title = root.AddChild("Title");
-  ui::Place(title, {{0.5f, 0.5f}, {0, -780}, {900, 130}});
-  ui::AddLabel(title, "Parents' corner", {84, kHeading});
+  engine::GameObject& root =
+      MakePage(world_, kRootName, "Parents' corner", {{0.5f, 0.5f}, {0, -780}, {900, 130}});
+  root_ = &root;
 
   Heading(root, "LimitLabel", kLimitY - 110, "Play time a day (minutes)");
   constexpr float kGap = 148;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "corner/corner_page.h"
 #include "platform/device/url_opener.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -15,9 +16,6 @@ namespace corner {
 
 namespace {
 
-const ui::Color kSky{0.89f, 0.95f, 0.99f, 1};
-const ui::Color kHeading{0.08f, 0.4f, 0.75f, 1};
-const ui::Color kInk{0.15f, 0.2f, 0.22f, 1};
 const ui::Color kTile{0.8f, 0.85f, 0.9f, 1};
 const ui::Color kButton{0.27f, 0.35f, 0.6f, 1};
 const ui::Color kDanger{0.9f, 0.3f, 0.25f, 1};
@@ -103,15 +101,9 @@ void PhotoAlbum::Hide() {
 }
 
 void PhotoAlbum::Build() {
-  engine::GameObject& root = world_.CreateRoot(kRootName);
-  root.SurviveSceneChange();
+  engine::GameObject& root =
+      MakePage(world_, kRootName, "Photos", {{0.5f, 0.5f}, {0, -830}, {600, 120}});
   root_ = &root;
-  ui::Stretch(root);
-  root.AddComponent<ui::Image>().color = kSky;
-
-  auto& title = root.AddChild("Title");
-  ui::Place(title, {{0.5f, 0.5f}, {0, -830}, {600, 120}});
-  ui::AddLabel(title, "Photos", {84, kHeading});
   auto& status = root.AddChild("AlbumStatus");
   ui::Place(status, {{0.5f, 0.5f}, {0, -720}, {1000, 70}});
   status_ = &ui::AddLabel(status, "", {40, kInk, false});
