@@ -2,6 +2,8 @@
 // frame's input phase, the arrow keys press the phone's keys), frames follow the display.
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -37,6 +39,10 @@ volatile std::sig_atomic_t stopSignal = 0;
 void OnStopSignal(int signal) {
   stopSignal = signal;
 }
+
+// With nothing due, the loop sleeps at most this long: the frame clock takes a longer pause
+// for a stall and holds the time it counts to a quarter of a second.
+constexpr double kLongestSleepSeconds = 0.2;
 
 }  // namespace
 
@@ -153,12 +159,25 @@ int App::RunDesktop() {
     else
       world_->trace().Write("log", "screenshot " + path);
   });
-  // The phases above refer to this loop's locals: no later frame may call them.
+  // A post from another thread (a decoded picture, a probe's answer) wakes the loop from a
+  // sleep between frames, with one event until the loop sleeps again.
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  std::atomic<bool> wakeSent = false;
+  if (wakeEvent != static_cast<Uint32>(-1)) {
+    world_->queue().SetWakeUp([&] {
+      if (wakeSent.exchange(true)) return;
+      SDL_Event wake{};
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
+    });
+  }
+  // The phases and the wake-up refer to this loop's locals: nothing later may call them.
   struct PhasesGuard {
     engine::World& world;
     ~PhasesGuard() {
       world.SetInputPhase(nullptr);
       world.SetRenderPhase(nullptr);
+      world.queue().SetWakeUp(nullptr);
     }
   } phasesGuard{*world_};
   FramePacer pacer(window->RefreshRate(), window->VsyncGranted());
@@ -248,8 +267,17 @@ int App::RunDesktop() {
       world_->trace().Write("window", "raised for a second start");
     }
     stats.Turn();
-    // Until the next frame is due: asleep, woken early by input.
-    auto due = pacer.Next(std::chrono::steady_clock::now(), drawn);
+    // Until the next frame is due: the next refresh, or later when nothing in the world is due
+    // before then; asleep, woken early by input or a post.
+    auto now = std::chrono::steady_clock::now();
+    auto due = pacer.Next(now, drawn);
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+      wakeSent = false;
+      double idle = window->renderer().WaitingForSprites() ? 0 : world_->NextDueIn();
+      due = std::max(
+          due, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(std::min(idle, kLongestSleepSeconds))));
+    }
     auto left = due - std::chrono::steady_clock::now();
     if (left > std::chrono::milliseconds(1)) {
       SDL_WaitEventTimeout(

@@ -77,6 +77,11 @@ class PlayTimeKeeper final : public engine::Ticker {
   void WaiveUntilTomorrow();
 
   void Tick(const engine::Time& time) override;
+  // Play is counted by the clock's seconds and the rules judged on them; winding down fades
+  // every frame.
+  double NextTickIn(const engine::Time&) const override {
+    return state_ == State::WindingDown ? 0 : 1;
+  }
 
  private:
   enum class State { Awake, WindingDown, Asleep };

@@ -99,6 +99,15 @@ void MusicPlayer::OnDisable() {
   dipping_ = false;
 }
 
+double MusicPlayer::NextFrameIn() const {
+  const auto* source = gameObject().GetComponent<audio::Source>();
+  if (!source || !source->clip) return engine::kNothingDue;
+  if (source->volume != m_Volumen) return 0;
+  if (!source->isPlaying()) return engine::kNothingDue;
+  const double position = source->time();
+  return std::floor(position) + 1 - position;
+}
+
 void MusicPlayer::TimePlayed() {
   const float position = GetCurrentProgress();
   if (CurrentTimeText) CurrentTimeText->SetText(AudioPlayerUtils::TimeFormat(position, kTimeKey));

@@ -93,6 +93,9 @@ class MusicPlayer : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  // While a track plays: when the time shown next changes (each whole second played, which is
+  // also when a track's end is seen); at once while the volume eases.
+  double NextFrameIn() const override;
   void OnDisable() override;
 
  private:

@@ -18,6 +18,8 @@ class TurningDisc : public engine::Component {
 
  protected:
   void OnFrame() override;
+  // The next step's time while the music plays.
+  double NextFrameIn() const override;
 
  private:
   float angle_ = 0;  // the exact angle, kept within one turn

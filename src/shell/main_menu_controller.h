@@ -153,6 +153,8 @@ class MainMenuController : public engine::Component {
   void OnStart() override;
   // The status bar: clock, date and battery gauge, every frame, whichever screen is shown.
   void OnFrame() override;
+  // The clock shows minutes and the battery moves slowly: a look twice a second is enough.
+  double NextFrameIn() const override { return 0.5; }
 
  private:
   // ---- shell ----

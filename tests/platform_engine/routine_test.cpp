@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/awaitable_request.h"
@@ -82,6 +83,78 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"RealIgnoresTimeScale", WaitKind::Real, 0.5, 0, 30},
                       WaitCase{"ZeroRealSeconds", WaitKind::Real, 0, 1, 1}),
     [](const auto& info) { return info.param.name; });
+
+// How long a window may sleep after a frame: each kind of wait says when it ends.
+struct DueCase {
+  const char* name;
+  WaitKind kind;  // None: no routine at all
+  double seconds;
+  double timeScale;
+  double dueIn;
+};
+
+class NextDue : public ::testing::TestWithParam<DueCase> {};
+
+TEST_P(NextDue, FollowsTheWaitingRoutines) {
+  const DueCase& c = GetParam();
+  World world;
+  world.SetTimeScale(c.timeScale);
+  auto& host = world.CreateRoot("host").AddComponent<Host>();
+  EXPECT_EQ(world.NextDueIn(), 0) << "a component not started yet starts in the next frame";
+  world.Frame();
+  Log log;
+  if (c.kind != WaitKind::None) host.StartRoutine(WaitOnce(&log, c.kind, c.seconds, &world));
+  if (c.dueIn == kNothingDue)
+    EXPECT_EQ(world.NextDueIn(), kNothingDue);
+  else
+    EXPECT_NEAR(world.NextDueIn(), c.dueIn, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, NextDue,
+    ::testing::Values(DueCase{"NothingWaits", WaitKind::None, 0, 1, kNothingDue},
+                      DueCase{"NextFrame", WaitKind::NextFrame, 0, 1, 0},
+                      DueCase{"EndOfFrame", WaitKind::EndOfFrame, 0, 1, 0},
+                      DueCase{"HalfSecond", WaitKind::Scaled, 0.5, 1, 0.5},
+                      DueCase{"HalfSecondAtDoubleSpeed", WaitKind::Scaled, 0.5, 2, 0.25},
+                      DueCase{"ScaledFrozenAtZero", WaitKind::Scaled, 0.5, 0, kNothingDue},
+                      DueCase{"RealIgnoresTimeScale", WaitKind::Real, 0.5, 0, 0.5}),
+    [](const auto& info) { return info.param.name; });
+
+struct Idler : Component, Ticker {
+  double frameIn = 0;
+  double tickIn = kNothingDue;
+  double NextFrameIn() const override { return frameIn; }
+  double NextTickIn(const Time&) const override { return tickIn; }
+  void Tick(const Time&) override {}
+};
+
+TEST(NextDue, TheEarliestOfHooksTickersAndPostsAndAPostFromAnyThreadWakes) {
+  World world;
+  auto& idler = world.CreateRoot("idler").AddComponent<Idler>();
+  world.AddTicker(&idler);
+  world.Frame();
+  EXPECT_EQ(world.NextDueIn(), 0) << "a frame hook that keeps the default wants every frame";
+  idler.frameIn = 0.7;
+  idler.tickIn = 0.3;
+  EXPECT_DOUBLE_EQ(world.NextDueIn(), 0.3);
+  idler.tickIn = kNothingDue;
+  EXPECT_DOUBLE_EQ(world.NextDueIn(), 0.7);
+  idler.gameObject().SetActive(false);
+  EXPECT_EQ(world.NextDueIn(), kNothingDue) << "an inactive object's hooks do not run";
+
+  int wakes = 0;
+  world.queue().SetWakeUp([&] { ++wakes; });
+  std::thread([poster = world.queue().poster()] { poster.Post([] {}); }).join();
+  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(world.NextDueIn(), 0) << "a post waits for the next frame's drain";
+  world.Frame();
+  EXPECT_EQ(world.NextDueIn(), kNothingDue);
+  world.queue().SetWakeUp(nullptr);
+  world.queue().Post([] {});
+  EXPECT_EQ(wakes, 1) << "a wake-up once replaced is not called again";
+  world.RemoveTicker(&idler);
+}
 
 struct Recorder : Component {
   Log* log = nullptr;

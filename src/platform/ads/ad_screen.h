@@ -70,6 +70,10 @@ class AdScreen : public engine::Ticker {
   bool BannerShown(Network network) const;
 
   void Tick(const engine::Time& time) override;
+  // A video ad counts down every frame; a still one waits for a tap.
+  double NextTickIn(const engine::Time&) const override {
+    return shown_ && shown_->video ? 0 : engine::kNothingDue;
+  }
   // Before the world goes: the overlay's objects die with it.
   void Detach();
 

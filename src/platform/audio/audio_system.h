@@ -42,6 +42,8 @@ class AudioSystem final : public engine::Ticker {
   void SetDevice(std::unique_ptr<OutputDevice> device);
 
   void Tick(const engine::Time& time) override;
+  // Sources are synced in the frames that change them; the card keeps time by itself.
+  double NextTickIn(const engine::Time&) const override { return engine::kNothingDue; }
 
   // The phone's volume: each of `owners` (the sources the settings page lists) is set to it
   // with SetVolume, in order, and everything else `world` plays (music, a video's sound, a

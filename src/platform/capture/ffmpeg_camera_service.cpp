@@ -70,6 +70,13 @@ std::shared_ptr<CaptureTexture> FfmpegCameraService::MakeCapture(std::string_vie
   return capture;
 }
 
+double FfmpegCameraService::NextTickIn(const engine::Time&) const {
+  for (const auto& weak : captures_) {
+    if (!weak.expired()) return 0;
+  }
+  return engine::kNothingDue;
+}
+
 void FfmpegCameraService::Tick(const engine::Time&) {
   for (auto& weak : captures_) {
     if (auto capture = weak.lock()) capture->Update();

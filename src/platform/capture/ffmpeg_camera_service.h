@@ -29,6 +29,8 @@ class FfmpegCameraService final : public CameraService {
   std::shared_ptr<CaptureTexture> MakeCapture(std::string_view deviceName, int width, int height,
                                               int fps) override;
   void Tick(const engine::Time& time) override;
+  // Each frame a camera is open takes its newest picture.
+  double NextTickIn(const engine::Time&) const override;
 
   // video4linux2's capture devices: the path is the name (it tells two alike cameras apart).
   // A webcam on a desktop looks at the user, so each counts as front-facing.

@@ -99,6 +99,13 @@ std::shared_ptr<CaptureTexture> SimulatedCameraService::MakeCapture(std::string_
   return capture;
 }
 
+double SimulatedCameraService::NextTickIn(const engine::Time&) const {
+  for (const auto& weak : captures_) {
+    if (!weak.expired()) return 0;
+  }
+  return engine::kNothingDue;
+}
+
 void SimulatedCameraService::Tick(const engine::Time&) {
   for (auto& weak : captures_) {
     if (auto capture = weak.lock()) capture->Advance();

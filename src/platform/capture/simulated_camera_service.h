@@ -33,6 +33,8 @@ class SimulatedCameraService final : public CameraService {
   std::shared_ptr<CaptureTexture> MakeCapture(std::string_view deviceName, int width, int height,
                                               int fps) override;
   void Tick(const engine::Time& time) override;
+  // Each frame a camera is open brings it its next picture.
+  double NextTickIn(const engine::Time&) const override;
 
  private:
   class Capture;

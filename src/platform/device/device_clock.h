@@ -38,6 +38,7 @@ class SimulatedDeviceClock final : public DeviceClock, public engine::Ticker {
 
   LocalDateTime Now() const override;
   void Tick(const engine::Time& time) override;
+  double NextTickIn(const engine::Time&) const override { return engine::kNothingDue; }
 
  private:
   int64_t startSeconds_ = kDefaultStart.ToSeconds();

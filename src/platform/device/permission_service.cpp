@@ -32,6 +32,12 @@ void PermissionService::Deliver(const std::string& name, PermissionAnswer answer
   }
 }
 
+double PermissionService::NextTickIn(const engine::Time&) const {
+  bool answered = std::any_of(pending_.begin(), pending_.end(),
+                              [](const Pending& p) { return p.answer.has_value(); });
+  return answered ? 0 : engine::kNothingDue;
+}
+
 void PermissionService::Tick(const engine::Time&) {
   // Completing may let a routine issue a new request on its next resume; that one is appended
   // and waits for a later Tick, so take the answered ones out first.

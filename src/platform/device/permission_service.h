@@ -55,6 +55,8 @@ class PermissionService : public engine::Ticker {
   size_t PendingCount() const;
 
   void Tick(const engine::Time& time) override;
+  // Answers arrive in the frames that give them (a tap, a request's own check).
+  double NextTickIn(const engine::Time&) const override;
   void SetTrace(engine::Trace* trace) { trace_ = trace; }
 
  protected:

@@ -37,6 +37,9 @@ class Component : public Living {
   virtual void OnDestroy() {}
   // Components without a per-frame hook say so, and the frame skips them.
   virtual bool WantsFrame() const { return true; }
+  // For one that wants frames: seconds until its next frame hook has work (see kNothingDue).
+  // The default, every frame, is always right.
+  virtual double NextFrameIn() const { return 0; }
 
  private:
   friend class GameObject;

@@ -14,6 +14,12 @@ struct MainThreadQueue::Shared {
   std::vector<std::function<void()>> plain;
   std::vector<std::shared_ptr<TicketState>> tickets;
   uint64_t reserved = 0;
+  std::function<void()> wakeUp;
+
+  // Under `mutex`.
+  void WakeLocked() const {
+    if (wakeUp) wakeUp();
+  }
 };
 
 // A reservation as the queue keeps it; guarded by Shared::mutex.
@@ -40,6 +46,7 @@ struct MainThreadQueue::Promise {
       } else {
         state->work = std::move(work);
         state->settled = true;
+        queue->WakeLocked();
       }
     }
     queue->settled.notify_all();
@@ -71,6 +78,7 @@ void MainThreadQueue::Poster::Post(std::function<void()> work) const {
   {
     std::lock_guard lock(shared->mutex);
     shared->plain.push_back(std::move(work));
+    shared->WakeLocked();
   }
 }
 
@@ -167,6 +175,17 @@ void MainThreadQueue::Drain(uint64_t frame, bool deterministic) {
 bool MainThreadQueue::HasPending() const {
   std::lock_guard lock(shared_->mutex);
   return !shared_->tickets.empty();
+}
+
+bool MainThreadQueue::HasWork() const {
+  std::lock_guard lock(shared_->mutex);
+  return !shared_->plain.empty() || std::any_of(shared_->tickets.begin(), shared_->tickets.end(),
+                                                [](const auto& ticket) { return ticket->settled; });
+}
+
+void MainThreadQueue::SetWakeUp(std::function<void()> wakeUp) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->wakeUp = std::move(wakeUp);
 }
 
 void MainThreadQueue::Report(std::string line) const {

@@ -84,6 +84,12 @@ class MainThreadQueue {
 
   // True while reserved tickets are outstanding.
   bool HasPending() const;
+  // True when a drain now would run something: a plain post or a settled ticket.
+  bool HasWork() const;
+  // Called on the posting thread after every post and settled ticket, under the queue's lock
+  // (so it is never called once replaced): what wakes a main thread asleep between frames.
+  // It must not post.
+  void SetWakeUp(std::function<void()> wakeUp);
 
   // How long a deterministic drain waits for one ticket's post.
   void SetTicketDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }

@@ -4,8 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
+
+// What a part of the frame answers when asked how soon it next has work of its own: seconds of
+// real time, 0 for the very next frame, kNothingDue when only input or a post can give it some.
+inline constexpr double kNothingDue = std::numeric_limits<double>::infinity();
 
 struct Time {
   double deltaTime = 0;          // scaled seconds of the current frame

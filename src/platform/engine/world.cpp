@@ -174,6 +174,35 @@ void World::Frame() {
   phase_ = FramePhase::Outside;
 }
 
+double World::NextDueIn() const {
+  if (pendingLoad_ || deferredLoad_ || destroyPending_ || queue_.HasWork()) return 0;
+  double due = kNothingDue;
+  for (const Component* c : components_) {
+    if (!c->IsActiveAndAlive()) continue;
+    if (!c->started_) return 0;
+    if (c->WantsFrame()) due = std::min(due, c->NextFrameIn());
+  }
+  for (const auto& r : routines_) {
+    if (r->finished || r->cancelled) continue;
+    switch (r->kind) {
+      case WaitKind::Scaled:
+        // Scaled time stands still at a time scale of 0: only a change of the scale (a call,
+        // in some frame) can bring the wait's end.
+        if (time_.timeScale > 0) due = std::min(due, (r->until - time_.time) / time_.timeScale);
+        break;
+      case WaitKind::Real:
+        due = std::min(due, r->until - time_.realtimeSinceStartup);
+        break;
+      default:
+        return 0;  // the next frame, its end, or a condition asked every frame
+    }
+  }
+  for (const Ticker* ticker : tickers_) {
+    if (ticker) due = std::min(due, ticker->NextTickIn(time_));
+  }
+  return std::max(due, 0.0);
+}
+
 void World::RunStarts() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];

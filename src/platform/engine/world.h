@@ -115,6 +115,12 @@ class World {
   MainThreadQueue& queue() { return queue_; }
   Services& services() { return services_; }
 
+  // Between frames: seconds of real time until the world next has work of its own (a post, a
+  // start, a scene load, a routine's wait, a frame hook or a ticker that says so), 0 for the
+  // next frame, kNothingDue when only input or a post can bring any. A post from another
+  // thread wakes a sleeper through the queue's wake-up.
+  double NextDueIn() const;
+
   void AddTicker(Ticker* ticker);
   void RemoveTicker(Ticker* ticker);
   void SetInputPhase(std::function<void()> fn) { inputPhase_ = std::move(fn); }

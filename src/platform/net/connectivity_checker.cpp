@@ -57,6 +57,12 @@ void ConnectivityChecker::Stop() {
   ++epoch_;
 }
 
+double ConnectivityChecker::NextTickIn(const engine::Time&) const {
+  if (!running_) return engine::kNothingDue;
+  if (phase_ != Phase::Waiting || !ReadyForCheck()) return 0;
+  return std::max(0.0, nextCheckAt_ - Now());
+}
+
 void ConnectivityChecker::Tick(const engine::Time&) {
   if (!running_) return;
   if (phase_ == Phase::Checking) {

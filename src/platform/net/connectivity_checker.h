@@ -70,6 +70,8 @@ class ConnectivityChecker : public engine::Ticker, public engine::Living {
 
   // Times out overdue checks and starts the next one when its interval is over.
   void Tick(const engine::Time& time) final;
+  // While waiting, when the next check is due; every frame while one is under way.
+  double NextTickIn(const engine::Time& time) const final;
 
  protected:
   engine::World& world() const { return world_; }

@@ -30,6 +30,10 @@ class SimulatedMicrophone final : public Microphone, public engine::Ticker {
   bool capturing() const { return capturing_; }
   // The main thread's frame: the room's next share of samples.
   void Tick(const engine::Time& time) override;
+  // Captured sound is counted from the frames' time, whenever they come.
+  double NextTickIn(const engine::Time&) const override {
+    return capturing_ ? 0 : engine::kNothingDue;
+  }
 
  private:
   std::vector<float> sound_;

@@ -10,17 +10,24 @@ namespace ui {
 
 void ScrollingTitle::ChangeText(std::string value) {
   elapsed_ = 0;
+  fits_ = false;  // until it is drawn again
   if (value == text) return;
   text = std::move(value);
   world().trace().Write("text", gameObject().name() + " " + text);
 }
 
 float ScrollingTitle::Offset(float textWidth, float boxWidth) const {
-  if (textWidth <= boxWidth) return -(boxWidth - textWidth) / 2;
+  fits_ = textWidth <= boxWidth;
+  if (fits_) return -(boxWidth - textWidth) / 2;
   const double moving = elapsed_ - holdSeconds;
   if (moving <= 0 || !(speed > 0)) return 0;
   const double period = static_cast<double>(textWidth) + std::max(0.0f, gap);
   return static_cast<float>(std::fmod(moving * speed, period));
+}
+
+double ScrollingTitle::NextFrameIn() const {
+  if (fits_ || !(speed > 0)) return engine::kNothingDue;
+  return std::max(0.0, holdSeconds - elapsed_);
 }
 
 void ScrollingTitle::OnFrame() {

@@ -26,14 +26,18 @@ class ScrollingTitle : public engine::Component {
   // How far left of the box's left edge the text starts, for a text `textWidth` wide in a box
   // `boxWidth` wide (canvas units): negative (centred) when it fits, else running from 0 up
   // to just under textWidth + gap and round again.
+  // What it is drawn with: the last call also tells whether the text is seen moving.
   float Offset(float textWidth, float boxWidth) const;
   double elapsed() const { return elapsed_; }
 
  protected:
   void OnFrame() override;
+  // Still while it holds at the start or fits its box (as last drawn); every frame it moves.
+  double NextFrameIn() const override;
 
  private:
-  double elapsed_ = 0;  // real seconds since the text was set
+  double elapsed_ = 0;         // real seconds since the text was set
+  mutable bool fits_ = false;  // when last drawn; until then it may move
 };
 
 }  // namespace ui

@@ -631,6 +631,18 @@ class DesktopSession final : public VideoSession {
     }
   }
 
+  // Paused, nothing comes; before the first picture, while the reader is behind or the sound
+  // has not begun, the next Update looks again.
+  double NextPictureIn() const override {
+    if (started_ && paused_) return engine::kNothingDue;
+    std::lock_guard lock(core_->mutex);
+    if (!started_ || core_->pictures.empty() || (core_->hasSound && !core_->soundStarted)) return 0;
+    double clock = core_->hasSound
+                       ? ClockLocked()
+                       : wall_ + std::chrono::duration<double>(Clock::now() - lastUpdate_).count();
+    return std::max(0.0, core_->pictures.front().pts - kEarly - clock);
+  }
+
   // The time the pictures follow: the sound heard so far, or the wall clock without sound.
   double ClockLocked() const {
     if (core_->hasSound) {

@@ -46,6 +46,9 @@ class StreamingVideoPlayer : public engine::Component, public engine::Ticker {
   bool isPaused() const { return session_ && session_->paused(); }
 
   void Tick(const engine::Time& time) override;
+  double NextTickIn(const engine::Time&) const override {
+    return session_ ? session_->NextPictureIn() : engine::kNothingDue;
+  }
 
  protected:
   void OnEnable() override;

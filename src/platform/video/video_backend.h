@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/time.h"
 #include "platform/video/video_picture.h"
 
 namespace video {
@@ -32,6 +33,9 @@ class VideoSession {
   virtual bool paused() const = 0;
   // Main thread, once a frame: takes the picture due now and raises what has happened.
   virtual void Update() = 0;
+  // Seconds until an Update next has something to do: the next picture's time while playing
+  // (see engine::kNothingDue). The default, every frame, is always right.
+  virtual double NextPictureIn() const { return 0; }
   // The picture to show, changed in place from one to the next (null before the first).
   virtual std::shared_ptr<VideoPicture> picture() const = 0;
 };
