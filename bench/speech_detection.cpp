@@ -108,8 +108,11 @@ BENCHMARK(BM_DetectionFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // What the child notices, through the repeater on the simulated microphone at 60 frames a
 // second: voice onset to begin-talking, voice end to the start of playback (simulated ms).
+// Arg: the fixture, quiet and noisy rooms, each with a sudden and then a soft start.
 void BM_DelaysInSimulatedTime(benchmark::State& state) {
-  const Fixture f = Load(state.range(0) == 0 ? "speech_quiet_room" : "speech_in_noise");
+  constexpr const char* kFixtures[] = {"speech_quiet_room", "speech_in_noise",
+                                       "soft_start_quiet_room", "soft_start_in_noise"};
+  const Fixture f = Load(kFixtures[state.range(0)]);
   double onsetDelay = 0, playbackDelay = 0;
   for (auto _ : state) {
     speech::SimulatedMicrophone mic;
@@ -140,7 +143,7 @@ void BM_DelaysInSimulatedTime(benchmark::State& state) {
   state.counters["onsetToBeginMs"] = onsetDelay * 1000;
   state.counters["voiceEndToPlaybackMs"] = playbackDelay * 1000;
 }
-BENCHMARK(BM_DelaysInSimulatedTime)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelaysInSimulatedTime)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The pitch shift of a 10 s recording; the counter gives the cost per second of recording.
 void BM_PitchShift(benchmark::State& state) {

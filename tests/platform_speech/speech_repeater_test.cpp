@@ -125,14 +125,8 @@ TEST(SpeechRepeater, HearsTalkingRecordsItAndPlaysItBackWithoutHearingItself) {
 // the child starts talking right after that: the microphone has heard the room meanwhile, so
 // the start is noticed soon and the recording holds the whole voice.
 TEST(SpeechRepeater, AChildTalkingAsListeningStartsIsHeardFromTheFirstSound) {
-  struct Case {
-    const char* name;
-    double noticedWithin;  // seconds after the onset; the detector's own figure and a frame
-  } cases[] = {{"speech_quiet_room", 0.2},
-               {"speech_in_noise", 0.2},
-               {"soft_start_quiet_room", 0.2},
-               {"soft_start_in_noise", 0.22 + 1.0 / 60}};
-  for (const auto& [name, noticedWithin] : cases) {
+  for (const char* name :
+       {"speech_quiet_room", "speech_in_noise", "soft_start_quiet_room", "soft_start_in_noise"}) {
     SCOPED_TRACE(name);
     Room room;
     room.repeater->pitchSemitones = 0;
@@ -147,7 +141,7 @@ TEST(SpeechRepeater, AChildTalkingAsListeningStartsIsHeardFromTheFirstSound) {
       ++frames;
     }
     const double noticed = frames / 60.0 - f.onset;
-    EXPECT_LE(noticed, noticedWithin);
+    EXPECT_LE(noticed, 0.2);
     ASSERT_TRUE(room.RunUntil([&] { return room.Count("end") == 1; }, 4));
     EXPECT_GE(room.screen->clips.at(0)->length(), f.end - f.onset + 0.1);
     std::printf("%-22s begin-talking %3.0f ms after the onset\n", name, noticed * 1000);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "speech_fixtures.h"
 
@@ -30,8 +31,12 @@ std::vector<TalkEvent> Detect(const std::vector<float>& samples, size_t piece = 
   return events;
 }
 
+// The spoken fixtures: a quiet room and a fan, each with a sudden and a soft start.
+constexpr const char* kSpoken[] = {"speech_quiet_room", "speech_in_noise", "soft_start_quiet_room",
+                                   "soft_start_in_noise"};
+
 TEST(TalkDetector, SpeechGivesOneBeginNearItsStartAndOneEndAboutSevenTenthsAfterIt) {
-  for (const char* name : {"speech_quiet_room", "speech_in_noise"}) {
+  for (const char* name : kSpoken) {
     SCOPED_TRACE(name);
     auto f = LoadFixture(name);
     auto events = Detect(f.samples);
@@ -41,7 +46,6 @@ TEST(TalkDetector, SpeechGivesOneBeginNearItsStartAndOneEndAboutSevenTenthsAfter
     const double begin = (events[0].frame + 1) * kFrame;
     const double end = (events[1].frame + 1) * kFrame;
     EXPECT_GE(begin, f.onset);
-    EXPECT_LE(begin, f.onset + 0.2);
     EXPECT_GE(end, f.end + 0.7);
     EXPECT_LE(end, f.end + 0.7 + 0.25);
 
@@ -75,25 +79,16 @@ std::vector<double> VoiceEnergy(const speech_test::Fixture& f) {
   return frames;
 }
 
-// Every fixture, soft starts and a fan included: talking is noticed soon after the voice
-// begins, and the recording holds all of it from its very first sound.
+// Talking is noticed soon after the voice begins, and the recording holds all of it from its
+// very first sound.
 TEST(TalkDetector, NoticesEveryStartSoonAndRecordsTheVoiceFromItsOnset) {
-  struct Case {
-    const char* name;
-    double noticedWithin;  // seconds after the onset
-  } cases[] = {{"speech_quiet_room", 0.2},
-               {"speech_in_noise", 0.2},
-               {"soft_start_quiet_room", 0.2},
-               // A voice faded in under a fan stays below it for its first 170 ms; the
-               // suppressor's estimate of speech rises only from there.
-               {"soft_start_in_noise", 0.22}};
-  for (const auto& [name, noticedWithin] : cases) {
+  for (const char* name : kSpoken) {
     SCOPED_TRACE(name);
     auto f = LoadFixture(name);
     auto events = Detect(f.samples);
     ASSERT_EQ(events.size(), 2u);
     const double noticed = (events[0].frame + 1) * kFrame - f.onset;
-    EXPECT_LE(noticed, noticedWithin);
+    EXPECT_LE(noticed, 0.2);
     auto energy = VoiceEnergy(f);
     const auto from = static_cast<size_t>(f.onset / kFrame);
     const auto to = std::min(energy.size(), static_cast<size_t>(f.end / kFrame) + 1);
@@ -115,18 +110,15 @@ TEST(TalkDetector, NoticesEveryStartSoonAndRecordsTheVoiceFromItsOnset) {
 }
 
 TEST(TalkDetector, NoiseAndSilenceStartNothing) {
-  auto noise = LoadFixture("noise_only");
-  // The fan from the noisy fixture without its speech, at the fixture's own level.
-  auto noisy = LoadFixture("speech_in_noise");
-  std::vector<float> fanAlone(
-      noisy.samples.begin(),
-      noisy.samples.begin() + static_cast<long>(noisy.onset * speech::kRate));
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<float> samples;
-  } cases[] = {{"noise", noise.samples},
-               {"digital silence", Silence(3)},
-               {"fan, twice over", Concat({fanAlone, fanAlone, fanAlone})}};
+  };
+  std::vector<Case> cases = {{"noise", LoadFixture("noise_only").samples},
+                             {"digital silence", Silence(3)}};
+  // Each spoken fixture's room without its voice: two fans and two quiet rooms, each at its
+  // own level, for three times as long as they run before the voice.
+  for (const char* name : kSpoken) cases.push_back({name, Room(LoadFixture(name), 3)});
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(Detect(c.samples).empty());

@@ -59,8 +59,10 @@ std::vector<TalkEvent> TalkDetector::Feed(std::span<const float> samples) {
 void TalkDetector::Frame(std::span<const float> frame, std::vector<TalkEvent>& events) {
   const uint64_t index = frames_++;
   // The detector hears every frame, warm-up included, so that it learns the room from them.
-  const bool voiced = detector_ && detector_->Voice(frame) >= settings_.voiceAbove &&
-                      index >= static_cast<uint64_t>(settings_.warmUpFrames);
+  const float voice = detector_ ? detector_->Voice(frame) : 0.0f;
+  const float above = talking_ ? settings_.voiceAbove : settings_.beginAbove;
+  const bool voiced =
+      detector_ && voice >= above && index >= static_cast<uint64_t>(settings_.warmUpFrames);
 
   if (!talking_) {
     std::copy(frame.begin(), frame.end(),

@@ -23,10 +23,14 @@ struct TalkSettings {
   // Decisions ignored while the suppressor learns the room: until then it hears speech in a
   // steady fan (up to 0.27 on the fixtures, under 0.02 once it has heard the room for 0.5 s).
   int warmUpFrames = 50;
-  // How sure the voice detector must be to call a frame voiced. Its estimate lags behind a
-  // softly begun voice: at 0.25 a voice faded in under a fan was noticed 280 ms late, at 0.1
-  // 210 ms, with the fan alone still under 0.02.
+  // How sure the voice detector must be to call a frame voiced once talking has begun. Its
+  // estimate fades slowly after the voice: at 0.05 it still heard one in the fan 170 ms after
+  // a soft-spoken phrase ended, and talking ended that much later.
   float voiceAbove = 0.1f;
+  // The same for the frames that begin talking. The estimate lags behind a softly begun voice
+  // (a voice faded in under a fan was noticed 280 ms late at 0.25, 210 ms at 0.1, 120 ms at
+  // 0.05), while the fan or a quiet room alone stay under 0.02 once the room is learnt.
+  float beginAbove = 0.05f;
   int beginFrames = 3;     // voiced frames in a row that begin talking
   int endFrames = 70;      // unvoiced frames in a row that end it: 0.7 s
   int preRollFrames = 30;  // recorded from before the begin, the run included
