@@ -166,6 +166,9 @@ class MainMenuController : public engine::Component {
 
   // ---- the status bar's colours and fill for a battery level ----
   void ShowBattery(float level);
+  // What the clock and date were last written for: they are formatted again only when the
+  // minute or the culture changes.
+  std::string shownFor_;
 
   static inline engine::Handle<MainMenuController> instance_;
   shell::ScreenKit kit_{*this};

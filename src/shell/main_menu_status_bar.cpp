@@ -18,8 +18,16 @@ void MainMenuController::OnFrame() {
   auto* clock = services.Find<device::DeviceClock>();
   auto* culture = services.Find<device::Culture>();
   if (clock && culture) {
-    if (jam) jam->SetText(culture->FormatShortTime(clock->Now()));
-    if (tanggal) tanggal->SetText(culture->FormatLongDate(clock->Now()));
+    device::LocalDateTime now = clock->Now();
+    now.second = 0;
+    std::string key = culture->Name() + ' ' + std::to_string(now.year) + '-' +
+                      std::to_string(now.month) + '-' + std::to_string(now.day) + ' ' +
+                      std::to_string(now.hour) + ':' + std::to_string(now.minute);
+    if (key != shownFor_) {
+      shownFor_ = std::move(key);
+      if (jam) jam->SetText(culture->FormatShortTime(now));
+      if (tanggal) tanggal->SetText(culture->FormatLongDate(now));
+    }
   }
   auto* battery = services.Find<device::Battery>();
   ShowBattery(battery ? battery->Level() : device::Battery::kUnknown);

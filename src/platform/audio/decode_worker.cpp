@@ -7,9 +7,10 @@
 namespace audio {
 namespace {
 
-// How often the worker looks at its feeds when nothing woke it: a tenth of what a feed holds
-// ahead, so the sound card never comes near its end while the disk keeps up.
-constexpr auto kPoll = std::chrono::milliseconds(10);
+// How often the worker looks at its feeds when nothing woke it: a fifth of the half a feed
+// keeps ahead before it decodes again, so the sound card never comes near its end while the
+// disk keeps up.
+constexpr auto kPoll = std::chrono::milliseconds(100);
 
 }  // namespace
 

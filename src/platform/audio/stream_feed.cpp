@@ -58,8 +58,11 @@ void StreamFeed::EndGapLocked() {
 size_t StreamFeed::Take(size_t from, float* out, size_t frames, bool wait) {
   std::unique_lock lock(mutex_);
   if (from != start_) RepositionLocked(from);
-  if (wait) {
+  if (wait && size_ < frames && end_ > start_ + size_) {
+    ++waiting_;
+    wake_->Notify();
     filled_.wait(lock, [&] { return size_ >= frames || end_ <= start_ + size_; });
+    --waiting_;
   }
   const size_t n = std::min(frames, size_);
   const size_t capacity = ring_.size() / 2;
@@ -126,7 +129,14 @@ bool StreamFeed::Work(const TrackReaderFactory& open) {
     fillAt = start_ + size_;
     room = kAheadFrames - size_;
     const bool current = opened_ && readerGeneration_ == generation;
-    if (current && (end_ != SIZE_MAX || room < kBlockFrames)) return false;
+    if (current && (end_ != SIZE_MAX || room < kBlockFrames)) {
+      refilling_ = false;
+      return false;
+    }
+    // Decoded in runs, from when half of what is ahead has been played until it is full
+    // again, so the worker wakes a few times a second rather than for every block.
+    if (current && !refilling_ && room < kAheadFrames / 2 && waiting_ == 0) return false;
+    refilling_ = true;
   }
   if (!opened_) {
     // The file is opened here, on the worker: a slow disk holds up no one else.

@@ -83,12 +83,14 @@ class StreamFeed {
   uint64_t gapFrames_ = 0;
   std::vector<std::string> reports_;
   std::string error_;
+  int waiting_ = 0;  // Takes waiting for frames: the worker decodes for them at once
 
   // Worker only.
   std::unique_ptr<TrackReader> reader_;
   bool opened_ = false;
   uint64_t readerGeneration_ = 0;
   size_t readerAt_ = 0;  // the reader's track position
+  bool refilling_ = false;
   std::vector<float> block_;
 };
 
