@@ -14,6 +14,10 @@
 #include "platform/engine/world.h"
 #include "platform/png/png_encoder.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/built_widgets.h"
+#include "platform/ui/button.h"
+#include "platform/ui/draw_order.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace corner {
@@ -97,6 +101,24 @@ TEST_F(PhotoAlbumTest, WhatCannotBeShownIsAPlaceholderInTheGridAndLarge) {
     world_.Find("/PhotoAlbum/Large")->SetActive(false);
   }
   EXPECT_TRUE(renderer_->TakeSpriteErrors().empty());
+}
+
+// A banner that shows up while the album is open (its root made after the album's, as an ad
+// screen's first banner is) stays below it: the grown-up's taps reach the album alone.
+TEST_F(PhotoAlbumTest, StaysAboveAnythingShownAfterIt) {
+  PhotoAlbum album(world_, PhotoFolder(folder_));
+  album.Show();
+  engine::GameObject* back = world_.Find("/PhotoAlbum/CloseAlbum");
+  ASSERT_TRUE(back);
+  ui::Rect r = back->GetComponent<ui::RectTransform>()->CanvasRect();
+  engine::GameObject& banner = world_.CreateRoot("Banner");
+  banner.SurviveSceneChange();
+  ui::Button& ad =
+      ui::AddPressable(banner, "TestBanner", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}},
+                       {1, 0.5f, 0.3f, 1}, "TEST BANNER", {60, ui::Color::White}, [] {});
+  ui::Vec2 tap{r.x + r.width / 2, r.y + r.height / 2};
+  EXPECT_EQ(ui::HitTest(world_, tap), back->GetComponent<ui::Button>());
+  EXPECT_NE(ui::HitTest(world_, tap), &ad);
 }
 
 }  // namespace
