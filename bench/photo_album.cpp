@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "corner/photo_folder.h"
@@ -72,7 +73,7 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
     return;
   }
   renderer->DecodeInBackground(true);
-  double longest = 0, open = 0, total = 0;
+  double longest = 0, open = 0, total = 0, openLongest = 0, scrollLongest = 0;
   long frames = 0;
   double settle = 0;
   double list = 0;
@@ -84,31 +85,39 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
     // The window's clock: the listing is taken up whenever the worker posts it.
     engine::World world(std::make_unique<engine::WallClock>());
     corner::PhotoAlbum album(world, corner::PhotoFolder(folder));
-    auto frame = [&] {
+    // `tap`: what the frame thread did for the tap before this frame, counted in it.
+    auto frame = [&](double& phaseLongest, Clock::duration tap) {
       auto start = Clock::now();
       world.Frame();
       renderer->Draw(world);
-      double ms = Ms(Clock::now() - start);
+      double ms = Ms(Clock::now() - start + tap);
+      phaseLongest = std::max(phaseLongest, ms);
       longest = std::max(longest, ms);
       total += ms;
       ++frames;
     };
-    // Opening: the frames from the tap until the listing has filled the grid.
+    // Opening: the frames from the tap until the listing has filled the grid (and its first
+    // thumbnails are asked for in that frame's draw).
     auto began = Clock::now();
     album.Show();
-    while (!album.listed() && Clock::now() - began < std::chrono::seconds(5)) frame();
+    Clock::duration tap = Clock::now() - began;
+    while (!album.listed() && Clock::now() - began < std::chrono::seconds(5)) {
+      frame(openLongest, std::exchange(tap, {}));
+    }
     open = std::max(open, Ms(Clock::now() - began));
     int rows = static_cast<int>((album.count() + 2) / 3);
     for (int direction : {1, -1}) {
       for (int row = 0; row < rows; ++row) {
+        auto scrolled = Clock::now();
         album.Scroll(direction);
-        for (int f = 0; f < kFramesPerRow; ++f) frame();
+        tap = Clock::now() - scrolled;
+        for (int f = 0; f < kFramesPerRow; ++f) frame(scrollLongest, std::exchange(tap, {}));
       }
     }
     // Back at the newest: how long until the shown thumbnails are all in (at most 5 s).
     auto back = Clock::now();
     while (renderer->WaitingForSprites() && Clock::now() - back < std::chrono::seconds(5)) {
-      frame();
+      frame(scrollLongest, {});
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     settle = std::max(settle, Ms(Clock::now() - back));
@@ -118,6 +127,10 @@ void BM_AlbumOf2000Scrolling(benchmark::State& state) {
   }
   state.counters["photos"] = kPhotos;
   state.counters["longest_frame_ms"] = longest;
+  // The frame thread's longest frame while opening (the tap's own work in the first), and while
+  // scrolling (each row's move in the frame after it).
+  state.counters["open_longest_frame_ms"] = openLongest;
+  state.counters["scroll_longest_frame_ms"] = scrollLongest;
   state.counters["mean_frame_ms"] = frames ? total / static_cast<double>(frames) : 0;
   state.counters["open_ms"] = open;         // from the tap to the grid filled, over several frames
   state.counters["folder_read_ms"] = list;  // of which reading and sorting the folder

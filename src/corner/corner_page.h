@@ -8,6 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/ui/built_widgets.h"
 #include "platform/ui/image.h"
+#include "platform/ui/screen_cover.h"
 
 namespace corner {
 
@@ -22,6 +23,9 @@ inline engine::GameObject& MakePage(engine::World& world, const std::string& roo
   root.SurviveSceneChange();
   ui::Stretch(root);
   root.AddComponent<ui::Image>().color = kSky;
+  // A grown-up's page: no banner or ad that shows up meanwhile is drawn over it or takes its
+  // taps (an ad screen's root may be made after it).
+  root.AddComponent<ui::ScreenCover>();
   auto& heading = root.AddChild("Title");
   ui::Place(heading, titleAt);
   ui::AddLabel(heading, title, {84, kHeading});

@@ -1,11 +1,14 @@
 #include "corner/photo_album.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <utility>
 
 #include "corner/corner_page.h"
 #include "platform/device/url_opener.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/main_thread_queue.h"
 #include "platform/engine/world.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/built_widgets.h"
@@ -46,6 +49,32 @@ void SetPhoto(ui::Image* image, std::shared_ptr<const ui::Sprite> sprite) {
   image->sprite = std::move(sprite);
 }
 
+// A photo's file decoder that tells the album (once, on the frame thread) when its pixels
+// cannot be decoded: the renderer, on the spot or on its workers, only leaves such a picture out.
+class WatchedDecoder final : public ui::SpriteDecoder {
+ public:
+  WatchedDecoder(std::shared_ptr<const ui::SpriteDecoder> file,
+                 engine::MainThreadQueue::Poster poster, engine::WeakTarget album,
+                 std::function<void()> damaged)
+      : file_(std::move(file)),
+        poster_(std::move(poster)),
+        album_(std::move(album)),
+        damaged_(std::move(damaged)) {}
+
+  std::vector<uint8_t> Decode(int width, int height, std::string& error) const override {
+    std::vector<uint8_t> pixels = file_->Decode(width, height, error);
+    if (pixels.empty() && !told_.exchange(true)) poster_.Post(album_, damaged_);
+    return pixels;
+  }
+
+ private:
+  std::shared_ptr<const ui::SpriteDecoder> file_;
+  engine::MainThreadQueue::Poster poster_;
+  engine::WeakTarget album_;
+  std::function<void()> damaged_;
+  mutable std::atomic<bool> told_{false};
+};
+
 std::string CountLine(size_t photos) {
   if (photos == 0) return "No photos yet";
   return std::to_string(photos) + (photos == 1 ? " photo" : " photos");
@@ -61,6 +90,7 @@ PhotoAlbum::~PhotoAlbum() {
 void PhotoAlbum::Show() {
   if (showing()) return;
   photos_.clear();
+  damaged_.clear();  // a photo may have been put back whole since
   listed_ = false;
   firstRow_ = 0;
   Build();
@@ -95,6 +125,7 @@ void PhotoAlbum::Hide() {
   }
   root_ = {};
   large_ = {};
+  largeMissing_ = {};
   confirm_ = {};
   tiles_.clear();
   showing_.reset();
@@ -133,6 +164,10 @@ void PhotoAlbum::Build() {
   ui::Stretch(large);
   large.AddComponent<ui::Image>().color = kDark;
   largePicture_ = &Picture(large, {{0.5f, 0.5f}, {0, -120}, {1040, 1400}});
+  engine::GameObject& missing = large.AddChild("LargeMissing", false);
+  largeMissing_ = &missing;
+  ui::Place(missing, {{0.5f, 0.5f}, {0, -120}, {1040, 400}});
+  ui::AddLabel(missing, "?", {240, ui::Color::White});
   ui::AddPressable(large, "BackToAlbum", {{0.5f, 0.5f}, {-250, 780}, {440, 130}}, kButton, "Back",
                    {48, ui::Color::White}, [this] { CloseLarge(); });
   ui::AddPressable(large, "DeletePhoto", {{0.5f, 0.5f}, {250, 780}, {440, 130}}, kDanger, "Delete",
@@ -153,9 +188,25 @@ void PhotoAlbum::Build() {
 }
 
 std::shared_ptr<const ui::Sprite> PhotoAlbum::Open(const Photo& photo) {
+  if (damaged_.contains(photo.path)) return nullptr;
   // Only the header is read here; the pixels are decoded by the renderer at the size shown.
   render::SpriteLoad load = render::OpenSprite(photo.path.string());
-  return load.sprite;
+  if (!load.sprite || !load.sprite->decoder) return load.sprite;
+  auto watched = std::make_shared<ui::Sprite>(*load.sprite);
+  watched->decoder =
+      std::make_shared<WatchedDecoder>(load.sprite->decoder, world_.queue().poster(), showing_,
+                                       [this, path = photo.path] { Damaged(path); });
+  return watched;
+}
+
+void PhotoAlbum::Damaged(const std::filesystem::path& path) {
+  damaged_.insert(path);
+  auto is = [&](size_t index) { return index < photos_.size() && photos_[index].path == path; };
+  for (size_t slot = 0; slot < tiles_.size(); ++slot) {
+    if (is(static_cast<size_t>(firstRow_) * kColumns + slot)) ShowTile(slot, nullptr);
+  }
+  auto* large = large_.Get();
+  if (large && large->activeSelf() && is(largeIndex_)) ShowLarge(nullptr);
 }
 
 void PhotoAlbum::FillTiles() {
@@ -169,11 +220,21 @@ void PhotoAlbum::FillTiles() {
       SetPhoto(tiles_[slot].picture.Get(), nullptr);
       continue;
     }
-    auto sprite = Open(photos_[index]);
-    // Not a picture, or one whose header is damaged: the tile says so instead.
-    if (auto* caption = CaptionOf(*tile)) caption->SetText(sprite ? "" : "?");
-    SetPhoto(tiles_[slot].picture.Get(), std::move(sprite));
+    ShowTile(slot, Open(photos_[index]));
   }
+}
+
+void PhotoAlbum::ShowTile(size_t slot, std::shared_ptr<const ui::Sprite> sprite) {
+  engine::GameObject* tile = tiles_[slot].object.Get();
+  if (!tile) return;
+  // Not a picture, or a damaged one: the tile says so instead.
+  if (auto* caption = CaptionOf(*tile)) caption->SetText(sprite ? "" : "?");
+  SetPhoto(tiles_[slot].picture.Get(), std::move(sprite));
+}
+
+void PhotoAlbum::ShowLarge(std::shared_ptr<const ui::Sprite> sprite) {
+  if (auto* missing = largeMissing_.Get()) missing->SetActive(!sprite);
+  SetPhoto(largePicture_.Get(), std::move(sprite));
 }
 
 void PhotoAlbum::Scroll(int rows) {
@@ -189,13 +250,13 @@ void PhotoAlbum::OpenLarge(size_t index) {
   auto* large = large_.Get();
   if (!large || index >= photos_.size()) return;
   largeIndex_ = index;
-  SetPhoto(largePicture_.Get(), Open(photos_[index]));
+  ShowLarge(Open(photos_[index]));
   if (auto* confirm = confirm_.Get()) confirm->SetActive(false);
   large->SetActive(true);
 }
 
 void PhotoAlbum::CloseLarge() {
-  SetPhoto(largePicture_.Get(), nullptr);
+  ShowLarge(nullptr);
   if (auto* large = large_.Get()) large->SetActive(false);
 }
 

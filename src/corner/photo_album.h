@@ -3,7 +3,9 @@
 // handed to the desktop's file manager.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,8 +65,15 @@ class PhotoAlbum {
   // The shown rows' tiles get their photos; the sprites of rows scrolled away are let go, so
   // their textures go with them.
   void FillTiles();
+  void ShowTile(size_t slot, std::shared_ptr<const ui::Sprite> sprite);
+  void ShowLarge(std::shared_ptr<const ui::Sprite> sprite);
   void CloseLarge();
+  // The photo to be decoded by the renderer, none for a file that is no picture or whose
+  // pixels were found damaged.
   std::shared_ptr<const ui::Sprite> Open(const Photo& photo);
+  // The renderer could not decode the photo's pixels behind a good header: its tile and the
+  // large view say so as for a file that is no picture.
+  void Damaged(const std::filesystem::path& path);
   void Say(const std::string& line);
 
   engine::World& world_;
@@ -76,9 +85,11 @@ class PhotoAlbum {
   engine::Handle<engine::GameObject> large_;
   engine::Handle<engine::GameObject> confirm_;
   engine::Handle<ui::Image> largePicture_;
+  engine::Handle<engine::GameObject> largeMissing_;
   engine::Handle<ui::Text> status_;
   std::vector<Tile> tiles_;
   bool listed_ = false;
+  std::set<std::filesystem::path> damaged_;  // since the album was shown
   // Held while shown: a listing that arrives after the album closed is dropped.
   std::shared_ptr<int> showing_;
   std::thread reader_;

@@ -1,6 +1,9 @@
 #include "corner/play_time_keeper.h"
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <variant>
 
 #include "camera/device_camera_controller.h"
 #include "media/music_player.h"
@@ -39,6 +42,7 @@ PlayTimeKeeper::PlayTimeKeeper(Parts parts) : parts_(std::move(parts)), screen_(
   // Another day's total is not today's: the counter starts the new day at 0 when it sees it.
   counter_.Restore(prefs.GetString(kDayKey), prefs.GetInt(kSecondsKey));
   lastMinute_ = counter_.seconds() / 60;
+  RestoreGrants();
 }
 
 PlayTimeKeeper::~PlayTimeKeeper() {
@@ -96,6 +100,52 @@ void PlayTimeKeeper::StorePlayed() {
   parts_.preferences.SetInt(kSecondsKey, counter_.seconds());
 }
 
+void PlayTimeKeeper::RestoreGrants() {
+  auto midnight = MidnightOf(counter_.day());
+  if (auto extra = StoredGrant(kExtraKey, midnight.has_value())) grants_.extraSeconds = *extra;
+  if (auto pass = StoredGrant(kQuietPassKey, midnight.has_value()))
+    grants_.quietPassUntil = *midnight + *pass;
+  if (auto waived = StoredGrant(kWaivedKey, midnight.has_value()))
+    grants_.waivedUntil = *midnight + *waived;
+}
+
+std::optional<int> PlayTimeKeeper::StoredGrant(const char* key, bool dated) {
+  auto stored = parts_.preferences.Find(key);
+  if (!stored) return std::nullopt;
+  auto* seconds = std::get_if<int>(&*stored);
+  std::string why;
+  if (!dated) {
+    why = std::string(key) + " has no day it was given for";
+  } else if (!seconds) {
+    why = std::string(key) + " is not a number";
+  } else if (auto grant = ReadGrantSeconds(key, *seconds, why)) {
+    return grant;
+  }
+  parts_.log.Write("play time: " + why + ": not given");
+  return std::nullopt;
+}
+
+void PlayTimeKeeper::StoreGrants() {
+  auto midnight = MidnightOf(counter_.day());
+  if (!midnight) return;  // nothing counted yet, so nothing to give on top
+  StorePlayed();          // the day the grants are for
+  auto keep = [this](const char* key, int64_t seconds) {
+    if (seconds > 0 && seconds <= kLongestGrantSeconds)
+      parts_.preferences.SetInt(key, static_cast<int>(seconds));
+    else if (parts_.preferences.HasKey(key))
+      parts_.preferences.DeleteKey(key);
+  };
+  keep(kExtraKey, grants_.extraSeconds);
+  keep(kQuietPassKey, grants_.quietPassUntil - *midnight);
+  keep(kWaivedKey, grants_.waivedUntil - *midnight);
+}
+
+void PlayTimeKeeper::ForgetGrants() {
+  for (const char* key : {kExtraKey, kQuietPassKey, kWaivedKey}) {
+    if (parts_.preferences.HasKey(key)) parts_.preferences.DeleteKey(key);
+  }
+}
+
 void PlayTimeKeeper::GiveMoreTime() {
   auto now = parts_.clock.Now();
   Verdict verdict = Judge(limit_, quiet_, counter_.seconds(), grants_, now);
@@ -104,11 +154,13 @@ void PlayTimeKeeper::GiveMoreTime() {
     grants_.quietPassUntil = now.ToSeconds() + kMoreTimeSeconds;
   else
     grants_.extraSeconds = counter_.seconds() - limit_ * 60 + kMoreTimeSeconds;
+  StoreGrants();
   WakeUp();
 }
 
 void PlayTimeKeeper::WaiveUntilTomorrow() {
   grants_.waivedUntil = NextMidnight(parts_.clock.Now());
+  StoreGrants();
   WakeUp();
 }
 
@@ -119,6 +171,7 @@ void PlayTimeKeeper::Tick(const engine::Time& time) {
   bool playing = phone && visible_ && state_ != State::Asleep;
   if (counter_.Observe(now, playing)) {
     grants_ = {};
+    ForgetGrants();
     lastMinute_ = 0;
   }
   // The count shows and is kept only while a parent has set a limit: without one it changes

@@ -39,6 +39,12 @@ class PlayTimeKeeper final : public engine::Ticker {
   static constexpr const char* kQuietKey = "PlayQuietHours";
   static constexpr const char* kDayKey = "PlayDay";
   static constexpr const char* kSecondsKey = "PlaySeconds";
+  // What the grown-up gave on the sleep screen for the day kept in kDayKey: more seconds of
+  // play, and until when (in seconds after that day's midnight) quiet hours or all rules are
+  // off. Written only when given, gone when a new day starts.
+  static constexpr const char* kExtraKey = "PlayExtraSeconds";
+  static constexpr const char* kQuietPassKey = "PlayQuietPassUntil";
+  static constexpr const char* kWaivedKey = "PlayWaivedUntil";
   // A playing song or video fades out over this long before the phone sleeps.
   static constexpr double kFadeSeconds = 3;
   static constexpr int kMoreTimeSeconds = 10 * 60;
@@ -87,6 +93,11 @@ class PlayTimeKeeper final : public engine::Ticker {
   enum class State { Awake, WindingDown, Asleep };
   void ReadSettings();
   void StorePlayed();
+  void RestoreGrants();
+  // The stored grant's seconds; none, with one log line, when it cannot be used.
+  std::optional<int> StoredGrant(const char* key, bool dated);
+  void StoreGrants();
+  void ForgetGrants();
   bool PhotoUnderway() const;
   void BeginWindDown();
   void FallAsleep();

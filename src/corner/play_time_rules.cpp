@@ -13,6 +13,12 @@ bool Digits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+int Number(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
 }  // namespace
 
 bool QuietHours::Contains(int minuteOfDay) const {
@@ -61,6 +67,12 @@ std::optional<QuietHours> ReadQuietHours(std::string_view stored, std::string& w
   return QuietHours{*from, *to};
 }
 
+std::optional<int> ReadGrantSeconds(std::string_view key, int stored, std::string& why) {
+  if (stored > 0 && stored <= kLongestGrantSeconds) return stored;
+  why = std::string(key) + " of " + std::to_string(stored) + " seconds is out of range";
+  return std::nullopt;
+}
+
 void PlayTimeCounter::Restore(std::string day, int seconds) {
   day_ = std::move(day);
   seconds_ = seconds < 0 || seconds > 24 * 3600 ? 0 : seconds;
@@ -106,6 +118,18 @@ Verdict Judge(int limitMinutes, const std::optional<QuietHours>& quiet, int play
 
 std::string DayOf(const device::LocalDateTime& t) {
   return t.ToIso().substr(0, 10);
+}
+
+std::optional<int64_t> MidnightOf(std::string_view day) {
+  if (day.size() != 10 || day[4] != '-' || day[7] != '-' || !Digits(day.substr(0, 4)) ||
+      !Digits(day.substr(5, 2)) || !Digits(day.substr(8, 2)))
+    return std::nullopt;
+  device::LocalDateTime midnight;
+  midnight.year = Number(day.substr(0, 4));
+  midnight.month = Number(day.substr(5, 2));
+  midnight.day = Number(day.substr(8, 2));
+  if (!midnight.IsValid()) return std::nullopt;
+  return midnight.ToSeconds();
 }
 
 int64_t NextMidnight(const device::LocalDateTime& t) {

@@ -61,6 +61,12 @@ struct Grants {
   int64_t waivedUntil = 0;     // device seconds: no limit and no quiet hours before then
 };
 
+// The most a stored grant reaches: a day's play, or past the end of its day by less than an hour.
+inline constexpr int kLongestGrantSeconds = 25 * 3600;
+// A grant as stored (seconds of play, or after its day's midnight); nullopt with `why` when it
+// is out of range.
+std::optional<int> ReadGrantSeconds(std::string_view key, int stored, std::string& why);
+
 struct Verdict {
   Mood mood = Mood::Awake;
   bool quiet = false;  // asleep or yawning for quiet hours rather than the limit
@@ -71,6 +77,8 @@ Verdict Judge(int limitMinutes, const std::optional<QuietHours>& quiet, int play
 
 // "YYYY-MM-DD" of a device time.
 std::string DayOf(const device::LocalDateTime& t);
+// Device seconds of the midnight that begins `day` ("YYYY-MM-DD"); nullopt when it is no date.
+std::optional<int64_t> MidnightOf(std::string_view day);
 // Device seconds of the next local midnight after `t`.
 int64_t NextMidnight(const device::LocalDateTime& t);
 

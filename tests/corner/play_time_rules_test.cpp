@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace corner {
@@ -29,6 +30,20 @@ TEST(PlayTimeSettings, StoredValuesOutOfRangeReadAsOff) {
     EXPECT_EQ(ReadLimit(stored, why).has_value(), valid) << stored;
     EXPECT_EQ(why.empty(), valid) << stored;
   }
+}
+
+// A grown-up's grant is kept in seconds beside its day; a day that is no date dates nothing.
+TEST(PlayTimeSettings, StoredGrantsAndTheirDayRead) {
+  for (auto [stored, valid] : std::vector<std::pair<int, bool>>{
+           {603, true}, {86400, true}, {0, false}, {-600, false}, {25 * 3600 + 1, false}}) {
+    std::string why;
+    EXPECT_EQ(ReadGrantSeconds("PlayExtraSeconds", stored, why).has_value(), valid) << stored;
+    EXPECT_EQ(why.find("PlayExtraSeconds") != std::string::npos, !valid) << why;
+  }
+  EXPECT_EQ(MidnightOf("2024-03-05"), At(5, 0, 0).ToSeconds());
+  EXPECT_EQ(MidnightOf("2024-03-06"), At(5, 12, 0).ToSeconds() + 12 * 3600);
+  for (const char* day : {"", "2024-02-30", "2024-3-05", "2024-03-05T10", "abcd-ef-gh"})
+    EXPECT_FALSE(MidnightOf(day)) << day;
 }
 
 TEST(PlayTimeSettings, QuietHoursReadAndSpanMidnight) {

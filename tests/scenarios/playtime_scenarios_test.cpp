@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "tinyphone_run.h"
@@ -32,19 +33,30 @@ INSTANTIATE_TEST_SUITE_P(PlayTime, PlayTimeScenario,
                                            "corner_settings.scn"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
-// The limit set in the first run and the six minutes played both come back in the second.
-TEST(PlayTimeRestart, SameDayCarriesTheTotalOver) {
-  fs::path data =
-      fs::temp_directory_path() /
-      ("tinyphone-playtime-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+// Runs the scenarios one after the other over one data folder: each run is a restart.
+void RunInTurn(const char* name, std::initializer_list<const char*> files) {
+  fs::path data = fs::temp_directory_path() /
+                  ("tinyphone-" + std::string(name) + "-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(data);
-  for (const char* file : {"playtime_restart_first.scn", "playtime_restart_second.scn"}) {
+  for (const char* file : files) {
     auto run =
         tinyphone_test::RunTinyphone("--headless --data-dir " + data.string() + " --scenario " +
                                      Data(file).string() + " --trace-file /dev/null");
     EXPECT_EQ(run.code, 0) << file << ": " << run.err;
   }
   fs::remove_all(data);
+}
+
+// The limit set in the first run and the six minutes played both come back in the second.
+TEST(PlayTimeRestart, SameDayCarriesTheTotalOver) {
+  RunInTurn("playtime", {"playtime_restart_first.scn", "playtime_restart_second.scn"});
+}
+
+// What a grown-up gave on the sleep screen holds after a restart that day, and not the next.
+TEST(PlayTimeRestart, GrantsLastTheirDayOnly) {
+  RunInTurn("grants", {"playtime_grant_first.scn", "playtime_grant_second.scn",
+                       "playtime_grant_next_day.scn"});
 }
 
 // The album reads the folder the camera saved into: a file that is no picture sits there first
