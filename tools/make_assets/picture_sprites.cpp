@@ -85,6 +85,8 @@ Canvas SpeechHalo() {
   return c;
 }
 
+// The disc stands still under its label, as a record's grooves and the light on them seem to:
+// only the label with its stars turns, a sixth of the disc's pixels to turn.
 Canvas MusicDisc() {
   Canvas c(500, 500);
   Shape disc = Circle(250, 250, 244);
@@ -92,20 +94,26 @@ Canvas MusicDisc() {
   for (int i = 0; i < 6; ++i) {
     c.Fill(Ring(250, 250, 130 + 18.0f * static_cast<float>(i), 3), WithAlpha(kWhite, 0.12f));
   }
-  // One bright sheen wedge: it shows the disc turning.
   c.Fill(Arc(250, 250, 180, 100, 200, 50), WithAlpha(kWhite, 0.18f), 1, 6);
   c.Fill(Arc(250, 250, 180, 100, 20, 30), WithAlpha(kWhite, 0.1f), 1, 6);
-  c.Fill(Circle(250, 250, 100), Radial({230, 220}, 120, Hex(0xFFE27A), Hex(0xFFB21E)));
+  c.Erase(Circle(250, 250, 14));
+  return c;
+}
+
+// The label, drawn over the disc's middle: 216 of the disc's 500 across.
+Canvas MusicDiscLabel() {
+  Canvas c(216, 216);
+  constexpr float m = 108;
+  c.Fill(Circle(m, m, 100), Radial({m - 20, m - 30}, 120, Hex(0xFFE27A), Hex(0xFFB21E)));
   const uint32_t dots[] = {0xFF4F9A, 0x3A8DFF, 0x2DBE5A, 0xFF8C32};
   for (int i = 0; i < 4; ++i) {
     float a = static_cast<float>(i) * 1.5708f + 0.6f;
-    c.Fill(Star(250 + 70 * std::cos(a), 250 + 70 * std::sin(a), 13, 6, 5, 0).Offset(2),
-           Hex(dots[i]));
+    c.Fill(Star(m + 70 * std::cos(a), m + 70 * std::sin(a), 13, 6, 5, 0).Offset(2), Hex(dots[i]));
   }
-  c.Fill(Ring(250, 250, 100, 8), WithAlpha(kWhite, 0.35f));
-  c.Fill(Ring(250, 250, 40, 6), WithAlpha(Hex(0xFF8C32), 0.5f));
-  c.Erase(Circle(250, 250, 14));
-  c.Fill(Ring(250, 250, 16, 4), WithAlpha(Darker(Hex(0xFFB21E), 0.3f), 0.6f));
+  c.Fill(Ring(m, m, 100, 8), WithAlpha(kWhite, 0.35f));
+  c.Fill(Ring(m, m, 40, 6), WithAlpha(Hex(0xFF8C32), 0.5f));
+  c.Erase(Circle(m, m, 14));
+  c.Fill(Ring(m, m, 16, 4), WithAlpha(Darker(Hex(0xFFB21E), 0.3f), 0.6f));
   return c;
 }
 
@@ -116,6 +124,7 @@ std::vector<SpriteJob> PictureSprites() {
       {"speech_parrot.png", Parrot},
       {"speech_halo.png", SpeechHalo},
       {"music_disc.png", MusicDisc},
+      {"music_disc_label.png", MusicDiscLabel},
   };
 }
 
