@@ -438,7 +438,9 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
         }
         break;
       case Kind::FillRect:
-        SDL_SetRenderDrawBlendMode(renderer, op.blend);
+        // Blending full alpha gives the fill's own colour: SDL's software renderer then fills
+        // at memory speed rather than mixing every pixel.
+        SDL_SetRenderDrawBlendMode(renderer, op.opaque ? SDL_BLENDMODE_NONE : op.blend);
         SDL_SetRenderDrawColor(renderer, op.color.r, op.color.g, op.color.b, op.color.a);
         PlayFill(renderer, op);
         break;
