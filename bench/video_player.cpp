@@ -15,6 +15,7 @@ extern "C" {
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,8 +75,9 @@ class VideoPhone {
   engine::World& world() { return world_; }
   video::DesktopVideoBackend& backend() { return *backend_; }
   MainMenuController& controller() { return *MainMenuController::Instance(); }
-  // Plays and frames until the first picture; returns the seconds it took.
-  double PlayUntilStarted(const std::string& url) {
+  // Plays and frames until the first picture (each frame run by `frame`, by default the
+  // world's alone); returns the seconds it took.
+  double PlayUntilStarted(const std::string& url, const std::function<void()>& frame = {}) {
     bool started = false;
     auto& player = *controller().Video().youtubePlayer;
     player.onStarted.RemoveAllListeners();
@@ -83,8 +85,12 @@ class VideoPhone {
     auto begin = Clock::now();
     controller().PlayVideo(url);
     while (!started && Clock::now() - begin < std::chrono::seconds(5)) {
-      world_.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      if (frame) {
+        frame();
+      } else {
+        world_.Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
     }
     return started ? std::chrono::duration<double>(Clock::now() - begin).count() : -1;
   }
@@ -184,47 +190,54 @@ void BM_DecodeAndConvert720pFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndConvert720pFrame)->Unit(benchmark::kMillisecond);
 
-// Three seconds of a 720p video playing: every main-thread frame timed, with the window's
-// drawing (offscreen at 540 x 960, the software renderer) and without.
+// Three seconds of a 720p video playing: every main-thread frame from the tap on timed, with
+// the window's drawing (offscreen at 540 x 960, the software renderer) and without. The
+// renderer is readied as the app's window is: the home drawn, then pictures decoded behind the
+// frames. That first frame of all is reported apart (first_ms): it waits for its pictures.
 void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
   bool draw = state.range(0) != 0;
   VideoPhone phone;
+  // The chooser loads FFmpeg before any video can be tapped.
+  phone.backend().Prepare();
+  video::DesktopVideoBackend::WaitForWorkers(10);
   std::string error;
   auto renderer = render::Renderer::CreateOffscreen(540, 960, &error);
+  double first = 0;
+  if (draw) {
+    auto begin = Clock::now();
+    renderer->Draw(phone.world());
+    first = std::chrono::duration<double>(Clock::now() - begin).count();
+    renderer->DecodeInBackground(true);
+  }
   long homeKb = ResidentKb(), playingKb = homeKb;
   double longest = 0, total = 0;
   long frames = 0;
   std::vector<double> times;
-  double first = 0, longestAfterFirst = 0;
+  auto frame = [&] {
+    auto begin = Clock::now();
+    phone.world().Frame();
+    if (draw) renderer->Draw(phone.world());
+    double took = std::chrono::duration<double>(Clock::now() - begin).count();
+    longest = std::max(longest, took);
+    total += took;
+    times.push_back(took * 1000);
+    ++frames;
+    playingKb = std::max(playingKb, ResidentKb());
+    std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
+  };
   for (auto _ : state) {
-    if (phone.PlayUntilStarted(kVideo) < 0) {
+    if (phone.PlayUntilStarted(kVideo, frame) < 0) {
       state.SkipWithError("the video did not start");
       break;
     }
     auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end) {
-      auto begin = Clock::now();
-      phone.world().Frame();
-      if (draw) renderer->Draw(phone.world());
-      double took = std::chrono::duration<double>(Clock::now() - begin).count();
-      // The renderer's first frame draws the whole phone afresh (every sprite and text made),
-      // which the app's window has done long before a video is tapped: told apart.
-      if (times.empty()) first = took;
-      if (!times.empty()) longestAfterFirst = std::max(longestAfterFirst, took);
-      longest = std::max(longest, took);
-      total += took;
-      times.push_back(took * 1000);
-      ++frames;
-      playingKb = std::max(playingKb, ResidentKb());
-      std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
-    }
+    while (Clock::now() < end) frame();
     phone.controller().BackVideoPlayer();
   }
   state.counters["mean_ms"] = frames ? total / frames * 1000 : 0;
   state.counters["longest_ms"] = longest * 1000;
   state.counters["p99_ms"] = Percentile(times, 0.99);
   state.counters["first_ms"] = first * 1000;
-  state.counters["longest_after_first_ms"] = longestAfterFirst * 1000;
   state.counters["rss_above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
 }
 BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
