@@ -231,6 +231,14 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
       draw();
       first = std::chrono::duration<double>(Clock::now() - begin).count();
       renderer->DecodeInBackground(true);
+      // A second on the home, as a child looks before tapping: what it animates is drawn.
+      auto end = Clock::now() + std::chrono::seconds(1);
+      while (Clock::now() < end) {
+        auto start = Clock::now();
+        phone.world().Frame();
+        draw();
+        std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+      }
     }
     long homeKb = ResidentKb(), playingKb = homeKb;
     double longest = 0, total = 0;
