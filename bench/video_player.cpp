@@ -15,6 +15,7 @@ extern "C" {
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,8 +75,9 @@ class VideoPhone {
   engine::World& world() { return world_; }
   video::DesktopVideoBackend& backend() { return *backend_; }
   MainMenuController& controller() { return *MainMenuController::Instance(); }
-  // Plays and frames until the first picture; returns the seconds it took.
-  double PlayUntilStarted(const std::string& url) {
+  // Plays and frames until the first picture (each frame run by `frame`, by default the
+  // world's alone); returns the seconds it took.
+  double PlayUntilStarted(const std::string& url, const std::function<void()>& frame = {}) {
     bool started = false;
     auto& player = *controller().Video().youtubePlayer;
     player.onStarted.RemoveAllListeners();
@@ -83,8 +85,12 @@ class VideoPhone {
     auto begin = Clock::now();
     controller().PlayVideo(url);
     while (!started && Clock::now() - begin < std::chrono::seconds(5)) {
-      world_.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      if (frame) {
+        frame();
+      } else {
+        world_.Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
     }
     return started ? std::chrono::duration<double>(Clock::now() - begin).count() : -1;
   }
@@ -184,52 +190,94 @@ void BM_DecodeAndConvert720pFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndConvert720pFrame)->Unit(benchmark::kMillisecond);
 
-// Three seconds of a 720p video playing: every main-thread frame timed, with the window's
-// drawing (offscreen at 540 x 960, the software renderer) and without.
+// Three seconds of a 720p video playing: every main-thread frame from the tap on timed, without
+// drawing (0), drawing offscreen at 540 x 960 (1, the software renderer) and drawing and
+// presenting in the app's window on a virtual display (2). The renderer is readied as the app's
+// window is: the home drawn, then pictures decoded behind the frames. That first frame of all
+// is reported apart (first_ms): it waits for its pictures.
 void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
-  bool draw = state.range(0) != 0;
-  VideoPhone phone;
+  using namespace bench_support;
+  enum Drawing { kNone, kOffscreen, kWindow };
+  auto drawing = static_cast<Drawing>(state.range(0));
+  pid_t xvfb = 0;
+  if (drawing == kWindow) {
+    int display = StartDisplayFor(state, xvfb);
+    if (display < 0) return;
+    ::setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+  }
   std::string error;
-  auto renderer = render::Renderer::CreateOffscreen(540, 960, &error);
-  long homeKb = ResidentKb(), playingKb = homeKb;
-  double longest = 0, total = 0;
-  long frames = 0;
-  std::vector<double> times;
-  double first = 0, longestAfterFirst = 0;
-  for (auto _ : state) {
-    if (phone.PlayUntilStarted(kVideo) < 0) {
-      state.SkipWithError("the video did not start");
-      break;
+  std::unique_ptr<render::Window> window;
+  std::unique_ptr<render::Renderer> offscreen;
+  if (drawing == kWindow) window = render::Window::Open({}, &error);
+  if (drawing == kOffscreen) offscreen = render::Renderer::CreateOffscreen(540, 960, &error);
+  if (drawing != kNone && !window && !offscreen) {
+    state.SkipWithError(("nothing to draw into: " + error).c_str());
+    Stop(xvfb);
+    return;
+  }
+  render::Renderer* renderer = window ? &window->renderer() : offscreen.get();
+  {
+    VideoPhone phone;
+    // The chooser loads FFmpeg before any video can be tapped.
+    phone.backend().Prepare();
+    video::DesktopVideoBackend::WaitForWorkers(10);
+    auto draw = [&] {
+      if (window) SDL_PumpEvents();
+      if (renderer && renderer->Draw(phone.world()) && window) window->Present();
+    };
+    double first = 0;
+    if (renderer) {
+      auto begin = Clock::now();
+      draw();
+      first = std::chrono::duration<double>(Clock::now() - begin).count();
+      renderer->DecodeInBackground(true);
+      // A second on the home, as a child looks before tapping: what it animates is drawn.
+      auto end = Clock::now() + std::chrono::seconds(1);
+      while (Clock::now() < end) {
+        auto start = Clock::now();
+        phone.world().Frame();
+        draw();
+        std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+      }
     }
-    auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end) {
+    long homeKb = ResidentKb(), playingKb = homeKb;
+    double longest = 0, total = 0;
+    long frames = 0;
+    std::vector<double> times;
+    auto frame = [&] {
       auto begin = Clock::now();
       phone.world().Frame();
-      if (draw) renderer->Draw(phone.world());
+      draw();
       double took = std::chrono::duration<double>(Clock::now() - begin).count();
-      // The renderer's first frame draws the whole phone afresh (every sprite and text made),
-      // which the app's window has done long before a video is tapped: told apart.
-      if (times.empty()) first = took;
-      if (!times.empty()) longestAfterFirst = std::max(longestAfterFirst, took);
       longest = std::max(longest, took);
       total += took;
       times.push_back(took * 1000);
       ++frames;
       playingKb = std::max(playingKb, ResidentKb());
       std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
+    };
+    for (auto _ : state) {
+      if (phone.PlayUntilStarted(kVideo, frame) < 0) {
+        state.SkipWithError("the video did not start");
+        break;
+      }
+      auto end = Clock::now() + std::chrono::seconds(3);
+      while (Clock::now() < end) frame();
+      phone.controller().BackVideoPlayer();
     }
-    phone.controller().BackVideoPlayer();
+    state.counters["mean_ms"] = frames ? total / frames * 1000 : 0;
+    state.counters["longest_ms"] = longest * 1000;
+    state.counters["p99_ms"] = Percentile(times, 0.99);
+    state.counters["first_ms"] = first * 1000;
+    state.counters["rss_above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
   }
-  state.counters["mean_ms"] = frames ? total / frames * 1000 : 0;
-  state.counters["longest_ms"] = longest * 1000;
-  state.counters["p99_ms"] = Percentile(times, 0.99);
-  state.counters["first_ms"] = first * 1000;
-  state.counters["longest_after_first_ms"] = longestAfterFirst * 1000;
-  state.counters["rss_above_home_MB"] = static_cast<double>(playingKb - homeKb) / 1024.0;
+  window.reset();
+  Stop(xvfb);
 }
 BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
