@@ -22,6 +22,7 @@ extern "C" {
 #include <vector>
 
 #include "app/app.h"
+#include "app/frame_pacer.h"
 #include "peer_process.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/memory_preferences.h"
@@ -287,7 +288,7 @@ BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
 void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
   using namespace bench_support;
   constexpr double kSettle = 1, kMeasure = 4;
-  constexpr int kTurns = 3;
+  constexpr int kTurns = 5;
   std::string mpv = FindOnPath("mpv");
   if (mpv.empty()) {
     state.SkipWithError("skipped: mpv is not installed (apt-get install mpv)");
@@ -322,17 +323,20 @@ void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
             state.SkipWithError("the video did not start");
             break;
           }
+          // Paced as the app's window is: each refresh, or later when nothing is due sooner.
+          app::FramePacer pacer(60, false);
           auto frames = [&](double seconds) {
             auto end = Clock::now() + std::chrono::duration<double>(seconds);
             while (Clock::now() < end) {
-              auto begin = Clock::now();
               SDL_PumpEvents();
               phone.world().Frame();
-              if (window->renderer().Draw(phone.world())) {
+              bool shown = window->renderer().Draw(phone.world());
+              if (shown) {
                 window->Present();
                 ++drawn;
               }
-              std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
+              std::this_thread::sleep_until(
+                  pacer.Next(Clock::now(), shown, phone.world().NextDueIn()));
             }
           };
           frames(kSettle);

@@ -40,10 +40,6 @@ void OnStopSignal(int signal) {
   stopSignal = signal;
 }
 
-// With nothing due, the loop sleeps at most this long: the frame clock takes a longer pause
-// for a stall and holds the time it counts to a quarter of a second.
-constexpr double kLongestSleepSeconds = 0.2;
-
 }  // namespace
 
 int App::OpenWindow() {
@@ -269,15 +265,12 @@ int App::RunDesktop() {
     stats.Turn();
     // Until the next frame is due: the next refresh, or later when nothing in the world is due
     // before then; asleep, woken early by input or a post.
-    auto now = std::chrono::steady_clock::now();
-    auto due = pacer.Next(now, drawn);
+    double idle = 0;
     if (wakeEvent != static_cast<Uint32>(-1)) {
       wakeSent = false;
-      double idle = window->renderer().WaitingForSprites() ? 0 : world_->NextDueIn();
-      due = std::max(
-          due, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(std::min(idle, kLongestSleepSeconds))));
+      if (!window->renderer().WaitingForSprites()) idle = world_->NextDueIn();
     }
+    auto due = pacer.Next(std::chrono::steady_clock::now(), drawn, idle);
     auto left = due - std::chrono::steady_clock::now();
     if (left > std::chrono::milliseconds(1)) {
       SDL_WaitEventTimeout(

@@ -38,4 +38,11 @@ FramePacer::Clock::time_point FramePacer::Next(Clock::time_point now, bool prese
   return next_;
 }
 
+FramePacer::Clock::time_point FramePacer::Next(Clock::time_point now, bool presented,
+                                               double idleSeconds) {
+  const double idle = std::clamp(idleSeconds, 0.0, kLongestSleepSeconds);
+  return std::max(Next(now, presented), now + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(idle)));
+}
+
 }  // namespace app

@@ -17,6 +17,12 @@ class FramePacer {
   // After a frame that presented a picture (or not, when nothing changed): when the next
   // frame is due: `now` when it is late already.
   Clock::time_point Next(Clock::time_point now, bool presented);
+  // As above, and not before `idleSeconds` from now (how soon the world next has work, its
+  // NextDueIn), though never later than kLongestSleepSeconds from now.
+  Clock::time_point Next(Clock::time_point now, bool presented, double idleSeconds);
+  // The frame clock takes a longer pause for a stall and holds the time it counts to a
+  // quarter of a second.
+  static constexpr double kLongestSleepSeconds = 0.2;
   bool trustsVsync() const { return vsync_; }
   Clock::duration interval() const { return interval_; }
 

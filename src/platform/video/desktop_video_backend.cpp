@@ -412,7 +412,12 @@ class Reader {
     }
     std::string why;
     AVStream* videoStream = f->streams[videoIndex];
-    Codec video = OpenDecoder(videoStream, 2, why);
+    // Up to 720p one thread keeps up and costs the least: a second one's hand-overs cost more
+    // than it saves (measured against mpv on the bundled 720p video: 1.05 against 1.16 times
+    // its CPU). Bigger pictures take two, so a slower machine still keeps their pace.
+    const int64_t pixels =
+        static_cast<int64_t>(videoStream->codecpar->width) * videoStream->codecpar->height;
+    Codec video = OpenDecoder(videoStream, pixels > int64_t{1280} * 720 ? 2 : 1, why);
     if (!video) {
       core_->Fail("video: cannot play " + url_ + ": " + why);
       return;
