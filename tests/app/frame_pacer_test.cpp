@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/time.h"
+
 namespace {
 
 using app::FramePacer;
@@ -51,6 +53,25 @@ TEST(FramePacer, TrustsVsyncOnlyWhilePresentsWait) {
   FramePacer::Clock::time_point t0{milliseconds(1000)};
   pacer.Next(t0, true);
   EXPECT_EQ(pacer.Next(t0 + milliseconds(1), false), t0 + milliseconds(20));
+}
+
+TEST(FramePacer, WaitsForTheWorldsNextWorkButNeverLongerThanTheLongestSleep) {
+  const auto longest = std::chrono::duration_cast<FramePacer::Clock::duration>(
+      std::chrono::duration<double>(FramePacer::kLongestSleepSeconds));
+  struct Case {
+    double idleSeconds;
+    milliseconds after;  // from the frame's end
+  };
+  for (Case c :
+       {Case{0, milliseconds(20)}, Case{0.005, milliseconds(20)}, Case{0.05, milliseconds(50)}}) {
+    FramePacer pacer(50, false);
+    FramePacer::Clock::time_point t0{milliseconds(1000)};
+    pacer.Next(t0, true);
+    EXPECT_EQ(pacer.Next(t0, true, c.idleSeconds), t0 + c.after) << c.idleSeconds;
+  }
+  FramePacer pacer(50, false);
+  FramePacer::Clock::time_point t0{milliseconds(1000)};
+  EXPECT_EQ(pacer.Next(t0, true, engine::kNothingDue), t0 + longest);
 }
 
 TEST(FramePacer, AnUnknownRefreshRateIsSixtyHertz) {
