@@ -336,12 +336,14 @@ void BM_WindowMusicVersusMpv(benchmark::State& state) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double tinyphone = CpuPercentOver(app, kMeasureSeconds);
+    // Both take a few per cent of a core: long enough for the clock ticks to resolve them.
+    constexpr double kMusicSeconds = 15;
+    const double tinyphone = CpuPercentOver(app, kMusicSeconds);
     Stop(app);
     pid_t peer =
         Spawn({mpv, "--no-video", "--no-config", "--ao=null", "--really-quiet", track}, {});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double theirs = CpuPercentOver(peer, kMeasureSeconds);
+    const double theirs = CpuPercentOver(peer, kMusicSeconds);
     Stop(peer);
     Stop(display);
     if (tinyphone < 0 || theirs <= 0) {
