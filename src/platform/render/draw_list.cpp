@@ -195,10 +195,9 @@ DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect*
   op.texture = texture;
   op.color = texture ? ModOf(texture) : SDL_Color{255, 255, 255, 255};
   if (texture) SDL_GetTextureScaleMode(texture, &op.scale);
-  SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
+  if (texture) SDL_GetTextureBlendMode(texture, &op.textureBlend);
   op.opaque = texture && (kind == Kind::Copy || kind == Kind::CopyEx) &&
-              SDL_GetTextureBlendMode(texture, &textureBlend) == 0 &&
-              textureBlend == SDL_BLENDMODE_NONE;
+              op.textureBlend == SDL_BLENDMODE_NONE;
   op.content = content;
   op.hasSrc = src != nullptr;
   if (src) {
@@ -241,12 +240,12 @@ void DrawList::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int co
 }
 
 bool DrawList::Same(const Op& a, const DrawList& other, const Op& b) const {
-  if (a.kind != b.kind || a.blend != b.blend || a.opaque != b.opaque || a.clipped != b.clipped ||
-      (a.clipped && !SameRect(a.clip, b.clip)) || !SameColor(a.color, b.color) ||
-      a.texture != b.texture || a.content != b.content || a.scale != b.scale ||
-      a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) || !SamePixels(a, b) ||
-      a.angle != b.angle || a.center.x != b.center.x || a.center.y != b.center.y ||
-      a.flip != b.flip || a.vertexCount != b.vertexCount) {
+  if (a.kind != b.kind || a.blend != b.blend || a.textureBlend != b.textureBlend ||
+      a.opaque != b.opaque || a.clipped != b.clipped || (a.clipped && !SameRect(a.clip, b.clip)) ||
+      !SameColor(a.color, b.color) || a.texture != b.texture || a.content != b.content ||
+      a.scale != b.scale || a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) ||
+      !SamePixels(a, b) || a.angle != b.angle || a.center.x != b.center.x ||
+      a.center.y != b.center.y || a.flip != b.flip || a.vertexCount != b.vertexCount) {
     return false;
   }
   for (size_t i = 0; i < a.vertexCount; ++i) {
@@ -451,6 +450,7 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
           SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
           SDL_SetTextureAlphaMod(op.texture, op.color.a);
           SDL_SetTextureScaleMode(op.texture, op.scale);
+          SDL_SetTextureBlendMode(op.texture, op.textureBlend);
         }
         if (op.kind == Kind::Geometry) {
           PlayGeometry(renderer, op);

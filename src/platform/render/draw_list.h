@@ -77,6 +77,8 @@ class DrawList {
   struct Op {
     Kind kind = Kind::Clear;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    // The texture's, set again as played: one sprite may be copied opaque and faded in a frame.
+    SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
     bool opaque = false;  // replaces every pixel of its rect (within the clip)
     bool clipped = false;
     SDL_Rect clip{};
