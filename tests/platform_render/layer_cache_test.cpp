@@ -236,6 +236,33 @@ TEST(LayerCache, WhatAnOpaquePictureCoversIsNotDrawn) {
   }
 }
 
+// A picture fading under an opaque panel of the very same rect, its edges at half pixels (a
+// wallpaper under a video screen's backdrop): SDL's software renderer draws both on the same
+// whole pixels, so the fade shows nowhere and draws nothing.
+TEST(LayerCache, WhatAnOpaqueFillCoversToItsHalfPixelEdgesIsNotDrawn) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  const ui::Rect panel{101, 501, 879, 799};
+  auto& under = Place(root.AddChild("wallpaper"), panel).gameObject().AddComponent<ui::Image>();
+  under.sprite = Gradient(440, 400);
+  Place(root.AddChild("backdrop"), panel).gameObject().AddComponent<ui::Image>().color =
+      ui::Color::Black;
+
+  std::string error;
+  auto layered = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(layered && full) << error;
+  full->cacheLayers = false;
+  for (int frame = 0; frame < 6; ++frame) {
+    under.color.a = 1 - static_cast<float>(frame) * 0.1f;
+    bool drawn = layered->Draw(world);
+    full->Draw(world);
+    ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
+    EXPECT_EQ(drawn, frame == 0) << "frame " << frame;
+  }
+}
+
 // One opaque sprite drawn faded below and whole above in the same frame: each copy is blended
 // or not as it was drawn, whatever the other did with their texture.
 TEST(LayerCache, AnOpaqueSpriteFadedOnceIsBlendedThere) {

@@ -327,6 +327,24 @@ SDL_Rect DrawList::Cover(const Op& op) const {
   return op.clipped ? clipped : r;
 }
 
+bool DrawList::SoftwarePixels(const Op& op, SDL_Rect& pixels) const {
+  if (softwareW_ <= 0 || softwareH_ <= 0) return false;
+  SDL_FRect dst = op.dst;
+  if (op.kind == Kind::FillRect) {
+    dst = FillCut(op.dst);
+  } else if (op.kind != Kind::Copy ||
+             !Within(op.dst, {-kCutMargin, -kCutMargin, softwareW_ + 2 * kCutMargin,
+                              softwareH_ + 2 * kCutMargin})) {
+    return false;  // turned, or cut before SDL has it
+  }
+  if (!(dst.w >= 1 && dst.h >= 1)) return false;
+  SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                 static_cast<int>(dst.h)};
+  pixels = whole;
+  if (op.clipped && !SDL_IntersectRect(&whole, &op.clip, &pixels)) pixels = {};
+  return true;
+}
+
 void DrawList::DropHidden(int width, int height) {
   // Covers smaller than this hide too little to be worth the comparisons.
   constexpr int kSmallestCover = 32 * 32;
@@ -337,7 +355,8 @@ void DrawList::DropHidden(int width, int height) {
     const Op& op = ops_[i];
     if (op.kind == Kind::Clear) continue;
     if (!covers.empty()) {
-      SDL_Rect b = Bounds(op, width, height);
+      SDL_Rect b;
+      if (!SoftwarePixels(op, b)) b = Bounds(op, width, height);
       auto covering = [&](const SDL_Rect& c) {
         SDL_Rect both;
         SDL_UnionRect(&b, &c, &both);
@@ -348,7 +367,8 @@ void DrawList::DropHidden(int width, int height) {
         continue;
       }
     }
-    SDL_Rect c = Cover(op);
+    SDL_Rect c{};
+    if (op.opaque && !SoftwarePixels(op, c)) c = Cover(op);
     if (c.w * c.h >= kSmallestCover) covers.push_back(c);
   }
   if (!any) return;
