@@ -189,33 +189,104 @@ TEST(LayerCache, SubPixelMovesDrawOnlyWhenThePixelsChange) {
   EXPECT_LE(drawn, 3) << "frames whose pixels did not change were drawn";
 }
 
-// A star turning under an opaque picture (a video over its loading overlay) changes no pixel:
-// no frame is drawn for it; once the picture fades, the star shows through again.
+// One colour, every pixel opaque.
+std::shared_ptr<ui::Sprite> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  auto sprite = std::make_shared<ui::Sprite>();
+  sprite->width = w;
+  sprite->height = h;
+  for (int i = 0; i < w * h; ++i) sprite->pixels.insert(sprite->pixels.end(), {r, g, b, 255});
+  return sprite;
+}
+
+// A star turning under an opaque picture (a video over its loading overlay, a wallpaper without
+// see-through pixels) changes no pixel: no frame is drawn for it; once the picture fades, the
+// star shows through again.
 TEST(LayerCache, WhatAnOpaquePictureCoversIsNotDrawn) {
+  for (bool live : {true, false}) {
+    SCOPED_TRACE(live ? "a live picture" : "an opaque sprite");
+    engine::World world;
+    auto& root = world.CreateRoot("Canvas");
+    Place(root, {0, 0, 1080, 1920});
+    Place(root.AddChild("frame"), {0, 0, 1080, 1920})
+        .gameObject()
+        .AddComponent<ui::Image>()
+        .sprite = Gradient(64, 96);
+    auto& star = Place(root.AddChild("star"), {400, 800, 200, 200});
+    star.gameObject().AddComponent<ui::Image>().sprite = Gradient(20, 20);
+    auto& picture =
+        Place(root.AddChild("cover"), {100, 500, 880, 800}).gameObject().AddComponent<ui::Image>();
+    if (live)
+      picture.picture = std::make_shared<LivePicture>();
+    else
+      picture.sprite = Solid(440, 400, 200, 40, 40);
+
+    std::string error;
+    auto layered = Renderer::CreateOffscreen(540, 960, &error);
+    auto full = Renderer::CreateOffscreen(540, 960, &error);
+    ASSERT_TRUE(layered && full) << error;
+    full->cacheLayers = false;
+    for (int frame = 0; frame < 14; ++frame) {
+      star.localEulerAngles.z = static_cast<float>(frame) * 9;
+      if (frame == 10) picture.color.a = 0.5f;
+      bool drawn = layered->Draw(world);
+      full->Draw(world);
+      ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
+      EXPECT_EQ(drawn, frame == 0 || frame >= 10) << "frame " << frame;
+    }
+  }
+}
+
+// A picture fading under an opaque panel of the very same rect, its edges at half pixels (a
+// wallpaper under a video screen's backdrop): SDL's software renderer draws both on the same
+// whole pixels, so the fade shows nowhere and draws nothing.
+TEST(LayerCache, WhatAnOpaqueFillCoversToItsHalfPixelEdgesIsNotDrawn) {
   engine::World world;
   auto& root = world.CreateRoot("Canvas");
   Place(root, {0, 0, 1080, 1920});
-  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().sprite =
-      Gradient(64, 96);
-  auto& star = Place(root.AddChild("star"), {400, 800, 200, 200});
-  star.gameObject().AddComponent<ui::Image>().sprite = Gradient(20, 20);
-  auto& picture =
-      Place(root.AddChild("video"), {100, 500, 880, 800}).gameObject().AddComponent<ui::Image>();
-  picture.picture = std::make_shared<LivePicture>();
+  const ui::Rect panel{101, 501, 879, 799};
+  auto& under = Place(root.AddChild("wallpaper"), panel).gameObject().AddComponent<ui::Image>();
+  under.sprite = Gradient(440, 400);
+  Place(root.AddChild("backdrop"), panel).gameObject().AddComponent<ui::Image>().color =
+      ui::Color::Black;
 
   std::string error;
   auto layered = Renderer::CreateOffscreen(540, 960, &error);
   auto full = Renderer::CreateOffscreen(540, 960, &error);
   ASSERT_TRUE(layered && full) << error;
   full->cacheLayers = false;
-  for (int frame = 0; frame < 14; ++frame) {
-    star.localEulerAngles.z = static_cast<float>(frame) * 9;
-    if (frame == 10) picture.color.a = 0.5f;
+  for (int frame = 0; frame < 6; ++frame) {
+    under.color.a = 1 - static_cast<float>(frame) * 0.1f;
     bool drawn = layered->Draw(world);
     full->Draw(world);
     ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
-    EXPECT_EQ(drawn, frame == 0 || frame >= 10) << "frame " << frame;
+    EXPECT_EQ(drawn, frame == 0) << "frame " << frame;
   }
+}
+
+// One opaque sprite drawn faded below and whole above in the same frame: each copy is blended
+// or not as it was drawn, whatever the other did with their texture.
+TEST(LayerCache, AnOpaqueSpriteFadedOnceIsBlendedThere) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().color =
+      ui::Color::White;
+  auto red = Solid(100, 100, 255, 0, 0);
+  auto& faded =
+      Place(root.AddChild("faded"), {0, 0, 200, 200}).gameObject().AddComponent<ui::Image>();
+  faded.sprite = red;
+  faded.color.a = 0.5f;
+  Place(root.AddChild("whole"), {400, 0, 200, 200}).gameObject().AddComponent<ui::Image>().sprite =
+      red;
+  std::string error;
+  auto renderer = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(renderer) << error;
+  ASSERT_TRUE(renderer->Draw(world));
+  std::vector<uint8_t> pixels = Pixels(*renderer);
+  auto at = [&](int x, int y) { return pixels.data() + (static_cast<size_t>(y) * 540 + x) * 4; };
+  EXPECT_NEAR(at(50, 50)[1], 128, 2) << "the faded copy is not blended over the white";
+  EXPECT_EQ(at(250, 50)[0], 255);
+  EXPECT_EQ(at(250, 50)[1], 0);
 }
 
 }  // namespace

@@ -195,10 +195,9 @@ DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect*
   op.texture = texture;
   op.color = texture ? ModOf(texture) : SDL_Color{255, 255, 255, 255};
   if (texture) SDL_GetTextureScaleMode(texture, &op.scale);
-  SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
+  if (texture) SDL_GetTextureBlendMode(texture, &op.textureBlend);
   op.opaque = texture && (kind == Kind::Copy || kind == Kind::CopyEx) &&
-              SDL_GetTextureBlendMode(texture, &textureBlend) == 0 &&
-              textureBlend == SDL_BLENDMODE_NONE;
+              op.textureBlend == SDL_BLENDMODE_NONE;
   op.content = content;
   op.hasSrc = src != nullptr;
   if (src) {
@@ -241,12 +240,12 @@ void DrawList::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int co
 }
 
 bool DrawList::Same(const Op& a, const DrawList& other, const Op& b) const {
-  if (a.kind != b.kind || a.blend != b.blend || a.opaque != b.opaque || a.clipped != b.clipped ||
-      (a.clipped && !SameRect(a.clip, b.clip)) || !SameColor(a.color, b.color) ||
-      a.texture != b.texture || a.content != b.content || a.scale != b.scale ||
-      a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) || !SamePixels(a, b) ||
-      a.angle != b.angle || a.center.x != b.center.x || a.center.y != b.center.y ||
-      a.flip != b.flip || a.vertexCount != b.vertexCount) {
+  if (a.kind != b.kind || a.blend != b.blend || a.textureBlend != b.textureBlend ||
+      a.opaque != b.opaque || a.clipped != b.clipped || (a.clipped && !SameRect(a.clip, b.clip)) ||
+      !SameColor(a.color, b.color) || a.texture != b.texture || a.content != b.content ||
+      a.scale != b.scale || a.hasSrc != b.hasSrc || (a.hasSrc && !SameRect(a.src, b.src)) ||
+      !SamePixels(a, b) || a.angle != b.angle || a.center.x != b.center.x ||
+      a.center.y != b.center.y || a.flip != b.flip || a.vertexCount != b.vertexCount) {
     return false;
   }
   for (size_t i = 0; i < a.vertexCount; ++i) {
@@ -328,6 +327,24 @@ SDL_Rect DrawList::Cover(const Op& op) const {
   return op.clipped ? clipped : r;
 }
 
+bool DrawList::SoftwarePixels(const Op& op, SDL_Rect& pixels) const {
+  if (softwareW_ <= 0 || softwareH_ <= 0) return false;
+  SDL_FRect dst = op.dst;
+  if (op.kind == Kind::FillRect) {
+    dst = FillCut(op.dst);
+  } else if (op.kind != Kind::Copy ||
+             !Within(op.dst, {-kCutMargin, -kCutMargin, softwareW_ + 2 * kCutMargin,
+                              softwareH_ + 2 * kCutMargin})) {
+    return false;  // turned, or cut before SDL has it
+  }
+  if (!(dst.w >= 1 && dst.h >= 1)) return false;
+  SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                 static_cast<int>(dst.h)};
+  pixels = whole;
+  if (op.clipped && !SDL_IntersectRect(&whole, &op.clip, &pixels)) pixels = {};
+  return true;
+}
+
 void DrawList::DropHidden(int width, int height) {
   // Covers smaller than this hide too little to be worth the comparisons.
   constexpr int kSmallestCover = 32 * 32;
@@ -338,7 +355,8 @@ void DrawList::DropHidden(int width, int height) {
     const Op& op = ops_[i];
     if (op.kind == Kind::Clear) continue;
     if (!covers.empty()) {
-      SDL_Rect b = Bounds(op, width, height);
+      SDL_Rect b;
+      if (!SoftwarePixels(op, b)) b = Bounds(op, width, height);
       auto covering = [&](const SDL_Rect& c) {
         SDL_Rect both;
         SDL_UnionRect(&b, &c, &both);
@@ -349,7 +367,8 @@ void DrawList::DropHidden(int width, int height) {
         continue;
       }
     }
-    SDL_Rect c = Cover(op);
+    SDL_Rect c{};
+    if (op.opaque && !SoftwarePixels(op, c)) c = Cover(op);
     if (c.w * c.h >= kSmallestCover) covers.push_back(c);
   }
   if (!any) return;
@@ -451,6 +470,7 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
           SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
           SDL_SetTextureAlphaMod(op.texture, op.color.a);
           SDL_SetTextureScaleMode(op.texture, op.scale);
+          SDL_SetTextureBlendMode(op.texture, op.textureBlend);
         }
         if (op.kind == Kind::Geometry) {
           PlayGeometry(renderer, op);

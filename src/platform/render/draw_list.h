@@ -77,6 +77,8 @@ class DrawList {
   struct Op {
     Kind kind = Kind::Clear;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    // The texture's, set again as played: one sprite may be copied opaque and faded in a frame.
+    SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
     bool opaque = false;  // replaces every pixel of its rect (within the clip)
     bool clipped = false;
     SDL_Rect clip{};
@@ -100,6 +102,9 @@ class DrawList {
   SDL_Rect Bounds(const Op& op, int width, int height) const;
   // The whole pixels an opaque op surely replaces, within its clip; empty for any other op.
   SDL_Rect Cover(const Op& op) const;
+  // The very pixels SDL's software renderer draws of a fill or a plain copy, within its clip
+  // (it truncates the rect it is handed); false for any other op or renderer.
+  bool SoftwarePixels(const Op& op, SDL_Rect& pixels) const;
   Op& Add(Kind kind);
   Op& AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
               uint64_t content);

@@ -24,6 +24,19 @@ ui::Vec2 RestingSize(const ui::Image& image, const ui::RectTransform& rt,
   return {rest.width, rest.height};
 }
 
+// Whether every pixel of RGBA rows has full alpha, a row at a time so a see-through picture
+// (most have see-through corners) is told early.
+bool AllOpaque(const uint8_t* pixels, int w, int h) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    uint8_t alpha = 255;
+    const uint8_t* p = pixels + row * y;
+    for (size_t x = 3; x < row; x += 4) alpha &= p[x];
+    if (alpha != 255) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The biggest rect of the sprite's aspect centred in r.
@@ -126,6 +139,7 @@ bool SpriteCache::Upload(const std::shared_ptr<const ui::Sprite>& sprite,
   entry.sprite = sprite;
   entry.width = w;
   entry.height = h;
+  entry.opaque = AllOpaque(pixels.data(), w, h);
   entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!entry.texture) return false;
   SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);

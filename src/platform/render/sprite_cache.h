@@ -30,6 +30,9 @@ class SpriteCache {
     Texture texture;                         // none for a file that could not be decoded
     int width = 0;  // the texture's, which a file sprite's decoded size sets
     int height = 0;
+    // Every pixel fully opaque: drawn unfaded it replaces what is under it, copied rather than
+    // blended (SDL's software renderer blends a pixel several times slower than it copies one).
+    bool opaque = false;
   };
 
   explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}

@@ -111,6 +111,9 @@ void PaintImage(const ui::Image& image, const ui::RectTransform& rt, Brush& b) {
   float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (image.fillMethod != ui::FillMethod::None && fill <= 0) return;
 
+  // Only a plain copy of an opaque picture replaces its rect: a turned one has see-through
+  // corners, and a fan's triangles are blended at their edges.
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   if (image.fillMethod == ui::FillMethod::Radial360 && fill < 1) {
     auto fan = RadialFan(dst, fill, color);
     if (texture) {
@@ -150,6 +153,7 @@ void PaintImage(const ui::Image& image, const ui::RectTransform& rt, Brush& b) {
     b.list.CopyEx(texture, &src, d, -z, pivot, SDL_FLIP_NONE);
     return;
   }
+  if (entry->opaque && color.a == 255) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   b.list.Copy(texture, &src, d);
 }
 
