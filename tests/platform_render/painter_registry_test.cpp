@@ -48,7 +48,7 @@ TEST(PainterRegistry, EachComponentByItsTypesPainter) {
   registry.AddWithoutRect<ui::ParticleEffect>(PaintParticles);
   DrawList list;
   SpriteCache sprites(nullptr);
-  Brush brush(nullptr, list, sprites);  // these painters draw nothing with it
+  Brush brush(nullptr, SDL_PIXELFORMAT_ARGB8888, list, sprites);  // these draw nothing with it
   painted.clear();
   for (int frame = 0; frame < 2; ++frame) {  // the second finds every type remembered
     for (auto& c : placed.components()) registry.Paint(*c, &rt, brush);

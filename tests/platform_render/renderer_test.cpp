@@ -13,6 +13,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/png/png_encoder.h"
+#include "platform/render/picture_cache.h"
 #include "platform/render/sprite_loader.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -196,6 +197,48 @@ TEST(OffscreenRenderer, AnImagesPictureIsDrawnUprightOpaqueAndOnlyWhenItChanges)
   picture->blueFirst = true;
   picture->Change();
   EXPECT_EQ(Capture(*r, world, "picture_bgra").At(200, 260), (Pixel{0, 0, 255, 0}));
+}
+
+// An opaque BGRA picture drawn into a window of 24-bit depth (XRGB8888) takes the window's own
+// format, whose bytes are the same: its colours stay, whole and faded.
+TEST(PictureCache, AnOpaqueBgraPictureIsCopiedInAWindowsXrgbFormatWithItsColours) {
+  struct VideoLike : TopRowsPicture {
+    VideoLike() : TopRowsPicture(255) { blueFirst = true; }
+    bool Opaque() const override { return true; }
+  };
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr);
+  {
+    VideoLike picture;
+    PictureCache cache(sdl, SDL_PIXELFORMAT_RGB888);
+    SDL_Texture* texture = cache.Get(picture);
+    ASSERT_NE(texture, nullptr);
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    EXPECT_EQ(format, Uint32{SDL_PIXELFORMAT_RGB888});
+    auto pixel = [&](int y) {
+      Uint8 r = 0, g = 0, b = 0;
+      auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+      SDL_GetRGB(reinterpret_cast<Uint32*>(row)[0], surface->format, &r, &g, &b);
+      return std::vector<int>{r, g, b};
+    };
+    for (Uint8 alpha : {Uint8{255}, Uint8{128}}) {
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      SDL_SetTextureBlendMode(texture, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureAlphaMod(texture, alpha);
+      SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+      SDL_RenderPresent(sdl);
+      // The first byte is blue: the top rows blue, the bottom ones red.
+      EXPECT_NEAR(pixel(0)[2], alpha, 1) << int{alpha};
+      EXPECT_EQ(pixel(0)[0], 0) << int{alpha};
+      EXPECT_NEAR(pixel(3)[0], alpha, 1) << int{alpha};
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }
 
 // A raw image of rows from the top stands upright as they are, and its UV rect turns it over

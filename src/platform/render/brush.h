@@ -29,8 +29,13 @@ struct StringExtras {
 
 class Brush {
  public:
-  Brush(SDL_Renderer* renderer, DrawList& list, SpriteCache& sprites)
-      : list(list), sprites(sprites), pictures(renderer), texts(renderer), renderer_(renderer) {}
+  // `outputFormat`: the pixel format drawn into (a window's own).
+  Brush(SDL_Renderer* renderer, uint32_t outputFormat, DrawList& list, SpriteCache& sprites)
+      : list(list),
+        sprites(sprites),
+        pictures(renderer, outputFormat),
+        texts(renderer),
+        renderer_(renderer) {}
 
   DrawList& list;
   SpriteCache& sprites;

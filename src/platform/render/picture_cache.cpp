@@ -2,6 +2,17 @@
 
 namespace render {
 
+uint32_t PictureCache::FormatFor(const ui::Texture& picture) const {
+  if (!picture.BlueFirst()) return SDL_PIXELFORMAT_RGBA32;
+  // A window of 24-bit depth draws into XRGB8888, whose bytes (on a little-endian machine) are
+  // an opaque BGRA picture's with the alpha left unread: a texture in that format is copied
+  // row by row where one in BGRA would be converted pixel by pixel.
+  if (picture.Opaque() && outputFormat_ == SDL_PIXELFORMAT_RGB888 &&
+      SDL_PIXELFORMAT_BGRA32 == SDL_PIXELFORMAT_ARGB8888)
+    return SDL_PIXELFORMAT_RGB888;
+  return SDL_PIXELFORMAT_BGRA32;
+}
+
 SDL_Texture* PictureCache::Get(const ui::Texture& source) {
   const uint8_t* pixels = source.PixelData();
   int w = source.width(), h = source.height();
@@ -25,8 +36,7 @@ SDL_Texture* PictureCache::Get(const ui::Texture& source) {
     entry.blueFirst = blueFirst;
     entry.version = source.version() - 1;  // uploaded below
     entry.texture.reset(
-        SDL_CreateTexture(renderer_, blueFirst ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
-                          SDL_TEXTUREACCESS_STREAMING, w, h));
+        SDL_CreateTexture(renderer_, FormatFor(source), SDL_TEXTUREACCESS_STREAMING, w, h));
     if (!entry.texture) return nullptr;
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     it = pictures_.emplace(&source, std::move(entry)).first;

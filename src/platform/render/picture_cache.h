@@ -14,7 +14,9 @@ namespace render {
 
 class PictureCache {
  public:
-  explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  // `outputFormat`: the pixel format the textures are drawn into.
+  PictureCache(SDL_Renderer* renderer, uint32_t outputFormat)
+      : renderer_(renderer), outputFormat_(outputFormat) {}
 
   // The picture's texture with its current pixels, or nullptr when it has none.
   SDL_Texture* Get(const ui::Texture& picture);
@@ -30,7 +32,11 @@ class PictureCache {
     Texture texture;
   };
 
+  // The texture format for a picture: its own, or the output's where that holds the same bytes.
+  uint32_t FormatFor(const ui::Texture& picture) const;
+
   SDL_Renderer* renderer_;
+  uint32_t outputFormat_;
   std::map<const ui::Texture*, Entry> pictures_;
 };
 

@@ -30,7 +30,7 @@ Renderer::Renderer(OffscreenTag) : list_(std::make_unique<DrawList>()) {}
 void Renderer::MakeParts() {
   sprites_ = std::make_unique<SpriteCache>(renderer_);
   decodes_ = std::make_unique<DecodeScheduler>(*sprites_);
-  brush_ = std::make_unique<Brush>(renderer_, *list_, *sprites_);
+  brush_ = std::make_unique<Brush>(renderer_, OutputFormat(), *list_, *sprites_);
   painters_ = std::make_unique<PainterRegistry>();
   AddWidgetPainters(*painters_);
 }

@@ -35,6 +35,8 @@ class Texture : public engine::Living {
   virtual bool RowsFromTop() const { return false; }
   // Each pixel blue, green, red, alpha instead (a window's own order, copied unconverted).
   virtual bool BlueFirst() const { return false; }
+  // Every pixel's alpha is full (a decoded video's): the alpha need not be kept.
+  virtual bool Opaque() const { return false; }
   // Told, when drawn, the window pixels it is fitted into: a picture made at the size it is
   // shown (a video's) follows them.
   virtual void ShownAt(int /*width*/, int /*height*/) {}

@@ -19,6 +19,8 @@ class VideoPicture final : public ui::Texture {
   uint64_t version() const override { return version_; }
   bool RowsFromTop() const override { return true; }
   bool BlueFirst() const override { return blueFirst_; }
+  // Converted from a video's colours, which have no alpha.
+  bool Opaque() const override { return true; }
   void ShownAt(int width, int height) override;
 
   // RGBA (or BGRA), rows from the top. Main thread: the pixels become the picture's and
