@@ -81,8 +81,8 @@ class VideoPhone {
   double PlayUntilStarted(const std::string& url, const std::function<void()>& frame = {}) {
     bool started = false;
     auto& player = *controller().Video().youtubePlayer;
-    player.onStarted.RemoveAllListeners();
-    player.onStarted.AddListener([&] { started = true; });
+    // The scene's own listener stays: it takes the loading overlay off the picture.
+    int listener = player.onStarted.AddListener([&] { started = true; });
     auto begin = Clock::now();
     controller().PlayVideo(url);
     while (!started && Clock::now() - begin < std::chrono::seconds(5)) {
@@ -93,6 +93,7 @@ class VideoPhone {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     }
+    player.onStarted.RemoveListener(listener);
     return started ? std::chrono::duration<double>(Clock::now() - begin).count() : -1;
   }
 
@@ -317,6 +318,8 @@ void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
     if (!window) {
       state.SkipWithError(("no window: " + error).c_str());
     } else {
+      // As the app's window does: after the first frame, new pictures are decoded by workers.
+      window->renderer().DecodeInBackground(true);
       for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
           if (phone.PlayUntilStarted(kVideo) < 0) {
