@@ -30,6 +30,7 @@ class SpriteCache {
     Texture texture;                         // none for a file that could not be decoded
     int width = 0;  // the texture's, which a file sprite's decoded size sets
     int height = 0;
+    SDL_Rect transparent{};  // texture pixels all of alpha 0 (a big frame's hole), or empty
   };
 
   explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}

@@ -150,7 +150,7 @@ void PaintImage(const ui::Image& image, const ui::RectTransform& rt, Brush& b) {
     b.list.CopyEx(texture, &src, d, -z, pivot, SDL_FLIP_NONE);
     return;
   }
-  b.list.Copy(texture, &src, d);
+  b.list.Copy(texture, &src, d, 0, entry->transparent);
 }
 
 void PaintRawImage(const ui::RawImage& image, const ui::RectTransform& rt, Brush& b) {
