@@ -318,6 +318,8 @@ void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
     if (!window) {
       state.SkipWithError(("no window: " + error).c_str());
     } else {
+      // As the app's window does: after the first frame, new pictures are decoded by workers.
+      window->renderer().DecodeInBackground(true);
       for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
           if (phone.PlayUntilStarted(kVideo) < 0) {

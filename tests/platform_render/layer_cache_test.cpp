@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,9 +131,56 @@ TEST(LayerCache, LayeredPicturesEqualFullRedraws) {
   EXPECT_EQ(Pixels(*layered), Pixels(*full));
 }
 
+// A phone's frame over a playing video: the frame is see-through over the picture but for a
+// soft rim it lies on, the picture is opaque and fills the screen's width; each frame draws
+// only the picture and the frame's rim round it, and shows what a full redraw shows.
+TEST(LayerCache, AFrameOverAPlayingVideoEqualsFullRedraws) {
+  engine::World world;
+  auto& root = world.CreateRoot("Canvas");
+  Place(root, {0, 0, 1080, 1920});
+  Place(root.AddChild("wallpaper"), {0, 0, 1080, 1920})
+      .gameObject()
+      .AddComponent<ui::Image>()
+      .color = {0.2f, 0.4f, 0.9f, 1};
+  // A video's picture: rows from the top, so copied as it is.
+  class VideoFrame : public LivePicture {
+    bool RowsFromTop() const override { return true; }
+  };
+  auto live = std::make_shared<VideoFrame>();
+  auto& video = Place(root.AddChild("video"), {60, 700, 960, 540}).gameObject();
+  video.AddComponent<ui::Image>().picture = live;
+  // 540 x 960 like the window, so it is drawn unscaled: a soft opaque rim 70 pixels wide
+  // round a hole, blended over the picture's edges.
+  auto frame = std::make_shared<ui::Sprite>();
+  frame->width = 540, frame->height = 960;
+  frame->pixels.assign(static_cast<size_t>(540) * 960 * 4, 0);
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 540; ++x) {
+      int edge = std::min(std::min(x, 539 - x), std::min(y, 959 - y));
+      uint8_t* p = frame->pixels.data() + (static_cast<size_t>(y) * 540 + x) * 4;
+      p[0] = 30, p[1] = 200, p[2] = 170;
+      p[3] = edge < 40 ? 255 : edge < 70 ? static_cast<uint8_t>((70 - edge) * 8) : 0;
+    }
+  }
+  Place(root.AddChild("frame"), {0, 0, 1080, 1920}).gameObject().AddComponent<ui::Image>().sprite =
+      frame;
+
+  std::string error;
+  auto layered = Renderer::CreateOffscreen(540, 960, &error);
+  auto full = Renderer::CreateOffscreen(540, 960, &error);
+  ASSERT_TRUE(layered && full) << error;
+  full->cacheLayers = false;
+  for (int step = 0; step < 12; ++step) {
+    live->Change(static_cast<uint8_t>(20 * step));
+    ASSERT_TRUE(layered->Draw(world)) << step;
+    full->Draw(world);
+    ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "step " << step;
+  }
+  EXPECT_EQ(layered->lastDrawnPixels(), 480 * 270) << "only the picture is drawn again";
+}
+
 // A destroyed texture (a picture replaced by a new one) does not make the whole picture
-// unknown: only where the picture lies (100 x 100 window pixels and a pixel of margin) is
-// drawn again.
+// unknown: only where the picture lies (100 x 100 window pixels) is drawn again.
 TEST(LayerCache, AReplacedPictureIsDrawnAgainOnlyWhereItLies) {
   engine::World world;
   auto& root = world.CreateRoot("Canvas");
@@ -152,7 +200,7 @@ TEST(LayerCache, AReplacedPictureIsDrawnAgainOnlyWhereItLies) {
     full->Draw(world);
     ASSERT_EQ(Pixels(*layered), Pixels(*full)) << "frame " << frame;
     if (frame > 0) {
-      EXPECT_LE(layered->lastDrawnPixels(), 102 * 102) << "frame " << frame;
+      EXPECT_LE(layered->lastDrawnPixels(), 100 * 100) << "frame " << frame;
     }
   }
 }

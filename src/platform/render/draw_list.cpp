@@ -211,9 +211,27 @@ DrawList::Op& DrawList::AddCopy(Kind kind, SDL_Texture* texture, const SDL_Rect*
 }
 
 void DrawList::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
-                    uint64_t content) {
+                    uint64_t content, const SDL_Rect& transparent) {
   if (!Finite(dst)) return;
-  AddCopy(Kind::Copy, texture, src, dst, content);
+  Op& op = AddCopy(Kind::Copy, texture, src, dst, content);
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  // Only a blend leaves a pixel of alpha 0 as it was, and only an unscaled copy lands on the
+  // output pixel for pixel.
+  if (SDL_RectEmpty(&transparent) || !texture || SDL_GetTextureBlendMode(texture, &blend) != 0 ||
+      blend != SDL_BLENDMODE_BLEND || std::trunc(dst.w) != static_cast<float>(op.sourceW) ||
+      std::trunc(dst.h) != static_cast<float>(op.sourceH) || std::abs(dst.x) > kReach ||
+      std::abs(dst.y) > kReach) {
+    return;
+  }
+  SDL_Rect from = op.hasSrc ? op.src : SDL_Rect{0, 0, op.sourceW, op.sourceH}, seen;
+  if (!SDL_IntersectRect(&transparent, &from, &seen)) return;
+  // The copy's corner lands on the pixel below or above a fractional edge, as the renderer
+  // rounds: only what is see-through either way counts.
+  int x0 = static_cast<int>(std::ceil(dst.x)) + seen.x - from.x;
+  int y0 = static_cast<int>(std::ceil(dst.y)) + seen.y - from.y;
+  int x1 = static_cast<int>(std::floor(dst.x)) + seen.x + seen.w - from.x;
+  int y1 = static_cast<int>(std::floor(dst.y)) + seen.y + seen.h - from.y;
+  if (x0 < x1 && y0 < y1) op.transparent = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
@@ -299,9 +317,16 @@ SDL_Rect DrawList::Bounds(const Op& op, int width, int height) const {
     }
   }
   if (op.kind != Kind::Clear) {
-    // A pixel of margin: a renderer may round an edge either way.
-    auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e9f, 1e9f)) - 1; };
-    auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -1e9f, 1e9f)) + 1; };
+    // A pixel of margin at a fractional edge: a renderer may round it either way. One on a
+    // pixel's border is drawn there by all (a video picture's damage ends where it does).
+    auto lo = [](float v) {
+      float f = std::floor(v);
+      return static_cast<int>(std::clamp(f, -1e9f, 1e9f)) - (f == v ? 0 : 1);
+    };
+    auto hi = [](float v) {
+      float c = std::ceil(v);
+      return static_cast<int>(std::clamp(c, -1e9f, 1e9f)) + (c == v ? 0 : 1);
+    };
     SDL_Rect r{lo(x0), lo(y0), 0, 0};
     r.w = std::max(0, hi(x1) - r.x);
     r.h = std::max(0, hi(y1) - r.y);
@@ -377,6 +402,16 @@ void DrawList::DropHidden(int width, int height) {
     if (!hidden[i]) ops_[kept++] = ops_[i];
   }
   ops_.resize(kept);
+}
+
+size_t DrawList::LastCovering(const SDL_Rect& area, size_t from) const {
+  for (size_t i = ops_.size(); i-- > from;) {
+    SDL_Rect c = Cover(ops_[i]), both;
+    if (SDL_RectEmpty(&c)) continue;
+    SDL_UnionRect(&c, &area, &both);
+    if (SDL_RectEquals(&both, &c)) return i;
+  }
+  return ops_.size();
 }
 
 SDL_Rect DrawList::Difference(const DrawList& other, int width, int height) const {
@@ -478,6 +513,8 @@ void DrawList::Play(SDL_Renderer* renderer, size_t from, size_t to, const SDL_Re
                    Within(op.dst, {-kReach, -kReach, 2 * kReach, 2 * kReach})) {
           SDL_RenderCopyExF(renderer, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst, op.angle,
                             &op.center, op.flip);
+        } else if (limit && !SDL_RectEmpty(&op.transparent)) {
+          PlayCopyAround(renderer, op, clip);
         } else {
           PlayCopy(renderer, op);
         }
@@ -510,6 +547,26 @@ void DrawList::PlayCopy(SDL_Renderer* renderer, const Op& op) const {
   CutAxis(box.x, box.x + box.w, op.dst.x, op.dst.w, src.x, src.w, dst.x, dst.w);
   CutAxis(box.y, box.y + box.h, op.dst.y, op.dst.h, src.y, src.h, dst.y, dst.h);
   SDL_RenderCopyF(renderer, op.texture, &src, &dst);
+}
+
+void DrawList::PlayCopyAround(SDL_Renderer* renderer, const Op& op, const SDL_Rect& clip) const {
+  SDL_Rect hole;
+  if (!SDL_IntersectRect(&op.transparent, &clip, &hole)) {
+    PlayCopy(renderer, op);
+    return;
+  }
+  // Above, below, left and right of the hole, within the clip.
+  const SDL_Rect bands[] = {
+      {clip.x, clip.y, clip.w, hole.y - clip.y},
+      {clip.x, hole.y + hole.h, clip.w, clip.y + clip.h - hole.y - hole.h},
+      {clip.x, hole.y, hole.x - clip.x, hole.h},
+      {hole.x + hole.w, hole.y, clip.x + clip.w - hole.x - hole.w, hole.h},
+  };
+  for (const SDL_Rect& band : bands) {
+    if (SDL_RectEmpty(&band)) continue;
+    SDL_RenderSetClipRect(renderer, &band);
+    PlayCopy(renderer, op);
+  }
 }
 
 void DrawList::PlayGeometry(SDL_Renderer* renderer, const Op& op) const {

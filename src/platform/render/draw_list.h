@@ -31,7 +31,10 @@ class DrawList {
   void FillRect(const SDL_Rect& rect);
   void FillRectF(const SDL_FRect& rect);
   // `content`: what the texture holds, when its pixels change in place (a picture's version).
-  void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, uint64_t content = 0);
+  // `transparent`: texture pixels all of alpha 0, left out of a blended copy where only part
+  // of the output is drawn again (a phone's frame over a playing video).
+  void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, uint64_t content = 0,
+            const SDL_Rect& transparent = {});
   void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
               const SDL_FPoint& center, SDL_RendererFlip flip, uint64_t content = 0);
   void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
@@ -57,6 +60,9 @@ class DrawList {
   // Drops the ops whose every pixel a later opaque op (an unblended copy or fill) draws over
   // in a `width` x `height` output: an animation under a picture then changes nothing.
   void DropHidden(int width, int height);
+  // The last op from `from` on that replaces every pixel of `area` (an opaque picture or fill
+  // over it): nothing before it shows there. size() when none does.
+  size_t LastCovering(const SDL_Rect& area, size_t from) const;
   // This list's first `count` ops (and nothing else) copied from `other`.
   void AssignPrefix(const DrawList& other, size_t count);
   bool operator==(const DrawList& other) const {
@@ -94,6 +100,7 @@ class DrawList {
     SDL_FPoint center{};
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     size_t firstVertex = 0, vertexCount = 0;
+    SDL_Rect transparent{};  // in output pixels, wherever the renderer rounds the copy to
   };
   bool Same(const Op& a, const DrawList& other, const Op& b) const;
   // Whether SDL is handed the two ops' rects as the same whole pixels (see CompareAsSoftware).
@@ -112,6 +119,8 @@ class DrawList {
   // Fills, copies and triangles reach SDL cut to what it draws safely (see kReach).
   void PlayFill(SDL_Renderer* renderer, const Op& op) const;
   void PlayCopy(SDL_Renderer* renderer, const Op& op) const;
+  // A blended copy cut to `clip` and drawn only where it does not lie see-through.
+  void PlayCopyAround(SDL_Renderer* renderer, const Op& op, const SDL_Rect& clip) const;
   void PlayGeometry(SDL_Renderer* renderer, const Op& op) const;
 
   std::vector<Op> ops_;

@@ -103,13 +103,16 @@ bool LayerCache::Compose(SDL_Renderer* renderer, const DrawList& list) {
   bool ownPicture = !outputKeeps_ && picture_;
   if (ownPicture) SDL_SetRenderTarget(renderer, picture_.get());
   const SDL_Rect* limit = SDL_RectEquals(&drawn, &whole) ? nullptr : &drawn;
-  if (useLayer) {
+  // What an opaque op replaces all of (a playing video) is not drawn under it first.
+  size_t from = useLayer ? layerCount_ : 0;
+  size_t covering = list.LastCovering(drawn, from);
+  if (covering < list.size()) {
+    from = covering;
+  } else if (useLayer) {
     SDL_RenderSetClipRect(renderer, limit);
     SDL_RenderCopy(renderer, layer_.get(), nullptr, nullptr);
-    list.Play(renderer, layerCount_, list.size(), limit);
-  } else {
-    list.Play(renderer, 0, list.size(), limit);
   }
+  list.Play(renderer, from, list.size(), limit);
   SDL_RenderSetClipRect(renderer, nullptr);
   if (ownPicture) {
     SDL_SetRenderTarget(renderer, output);

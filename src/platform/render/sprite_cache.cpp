@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/render/transparent_area.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 
@@ -142,6 +143,7 @@ bool SpriteCache::Upload(const std::shared_ptr<const ui::Sprite>& sprite,
   entry.opaque = AllOpaque(pixels.data(), w, h);
   entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!entry.texture) return false;
+  entry.transparent = LargestTransparentRect(pixels.data(), w, h);
   SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
   sprites_.insert_or_assign(sprite.get(), std::move(entry));
   return true;

@@ -33,6 +33,7 @@ class SpriteCache {
     // Every pixel fully opaque: drawn unfaded it replaces what is under it, copied rather than
     // blended (SDL's software renderer blends a pixel several times slower than it copies one).
     bool opaque = false;
+    SDL_Rect transparent{};  // texture pixels all of alpha 0 (a big frame's hole), or empty
   };
 
   explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}

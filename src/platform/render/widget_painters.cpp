@@ -154,7 +154,7 @@ void PaintImage(const ui::Image& image, const ui::RectTransform& rt, Brush& b) {
     return;
   }
   if (entry->opaque && color.a == 255) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  b.list.Copy(texture, &src, d);
+  b.list.Copy(texture, &src, d, 0, entry->transparent);
 }
 
 void PaintRawImage(const ui::RawImage& image, const ui::RectTransform& rt, Brush& b) {
