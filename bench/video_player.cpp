@@ -283,7 +283,7 @@ BENCHMARK(BM_MainThreadFrameWhilePlaying720p)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Playing in a 540 x 960 window on a virtual display (the app's software renderer), against
+// Playing in the app's window as it opens on a virtual display (the software renderer), against
 // mpv's X11 output on the same file in a window of the same size, measured in turns: the CPU
 // of each per second of playing, and ours as a ratio to mpv's (target 1.0 or less).
 void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
@@ -300,20 +300,23 @@ void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
   if (display < 0) return;
   const std::string displayVar = "DISPLAY=:" + std::to_string(display);
   ::setenv("DISPLAY", displayVar.c_str() + 8, 1);
-  const std::vector<std::string> peer = {mpv,
-                                         "--no-config",
-                                         "--vo=x11",
-                                         "--ao=null",
-                                         "--geometry=540x960",
-                                         "--loop-file=inf",
-                                         "--no-osc",
-                                         (kAssets / kVideo).string()};
-  state.SetLabel("peer: " + CommandLine(peer, {displayVar}));
   double ours = 0, theirs = 0;
   long drawn = 0;
   {
     std::string error;
     auto window = render::Window::Open({}, &error);
+    int width = 540, height = 960;
+    if (window) SDL_GetWindowSize(window->sdl(), &width, &height);
+    const std::vector<std::string> peer = {
+        mpv,
+        "--no-config",
+        "--vo=x11",
+        "--ao=null",
+        "--geometry=" + std::to_string(width) + "x" + std::to_string(height),
+        "--loop-file=inf",
+        "--no-osc",
+        (kAssets / kVideo).string()};
+    state.SetLabel("peer: " + CommandLine(peer, {displayVar}));
     VideoPhone phone;
     if (!window) {
       state.SkipWithError(("no window: " + error).c_str());
