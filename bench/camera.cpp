@@ -277,14 +277,25 @@ void BM_LivePictureCpuVsFfplay(benchmark::State& state) {
   const std::string displayVar = "DISPLAY=:" + std::to_string(display);
   ::setenv("DISPLAY", displayVar.c_str() + 8, 1);
   const std::vector<std::string> env = {displayVar, "SDL_RENDER_DRIVER=software"};
-  const std::vector<std::string> peer = {ffplay, "-f", "lavfi", "-i",        source, "-x",
-                                         "540",  "-y", "960",   "-loglevel", "quiet"};
-  state.SetLabel("peer: " + CommandLine(peer, env));
   double ours = 0, theirs = 0;
   long drawn = 0;
   {
     std::string error;
     auto window = render::Window::Open({}, &error);
+    int width = 540, height = 960;
+    if (window) SDL_GetWindowSize(window->sdl(), &width, &height);
+    const std::vector<std::string> peer = {ffplay,
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           source,
+                                           "-x",
+                                           std::to_string(width),
+                                           "-y",
+                                           std::to_string(height),
+                                           "-loglevel",
+                                           "quiet"};
+    state.SetLabel("peer: " + CommandLine(peer, env));
     engine::World world;
     capture::FfmpegCameraService service({{"Test", "lavfi", source, false}}, nullptr,
                                          world.queue().poster());
