@@ -258,9 +258,10 @@ void BM_HundredShotsWhileSaving(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredShotsWhileSaving)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// lavfi's test source at 640 x 480 shown 540 x 405 in a 540 x 960 window through the real
-// FFmpeg capture and the app's software renderer, against ffplay showing the same source in a
-// window of that size with SDL's software renderer, measured in turns (target 1.0 or less).
+// lavfi's test source at 640 x 480 shown across the app's window, as it opens on a virtual
+// display, through the real FFmpeg capture and the app's software renderer, against ffplay
+// showing the same source in a window of that size with SDL's software renderer, measured in
+// turns (target 1.0 or less).
 void BM_LivePictureCpuVsFfplay(benchmark::State& state) {
   using namespace bench_support;
   constexpr double kSettle = 1, kMeasure = 4;
