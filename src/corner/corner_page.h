@@ -23,8 +23,8 @@ inline engine::GameObject& MakePage(engine::World& world, const std::string& roo
   root.SurviveSceneChange();
   ui::Stretch(root);
   root.AddComponent<ui::Image>().color = kSky;
-  // A grown-up's page: no banner or ad that shows up meanwhile is drawn over it or takes its
-  // taps (an ad screen's root may be made after it).
+  // A grown-up's page: no banner or screen that shows up meanwhile is drawn over it or takes
+  // its taps.
   root.AddComponent<ui::ScreenCover>();
   auto& heading = root.AddChild("Title");
   ui::Place(heading, titleAt);
