@@ -2,6 +2,9 @@
 // mixer renders it and the output devices take it (interleaved float stereo at 48 kHz).
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace audio {
 
 inline constexpr int kSampleRate = 48000;
@@ -14,5 +17,7 @@ inline constexpr int kChannels = 2;
 // Frames (one sample per channel) in `seconds`, rounded to the nearest frame; negative and
 // not-a-number times count as 0.
 long long FramesFor(double seconds);
+// A track position as a log line gives it: minutes and seconds to a tenth ("1:04.2").
+std::string TimeAt(size_t frame);
 
 }  // namespace audio

@@ -11,7 +11,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -106,14 +105,6 @@ std::string VorbisReason(int code) {
     default:
       return "decoder error " + std::to_string(code);
   }
-}
-
-std::string TimeAt(size_t frame) {
-  const double seconds = static_cast<double>(frame) / kSampleRate;
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds / 60),
-                std::fmod(seconds, 60.0));
-  return text;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/audio/stream_feed.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -12,14 +11,6 @@ namespace audio {
 namespace {
 
 constexpr size_t kBlockFrames = 4096;  // decoded at a time
-
-std::string TimeAt(size_t frame) {
-  const double seconds = static_cast<double>(frame) / kSampleRate;
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds / 60),
-                std::fmod(seconds, 60.0));
-  return text;
-}
 
 }  // namespace
 
