@@ -273,10 +273,8 @@ void BM_LivePictureCpuVsFfplay(benchmark::State& state) {
     return;
   }
   pid_t xvfb = 0;
-  int display = StartDisplayFor(state, xvfb);
-  if (display < 0) return;
-  const std::string displayVar = "DISPLAY=:" + std::to_string(display);
-  ::setenv("DISPLAY", displayVar.c_str() + 8, 1);
+  const std::string displayVar = UseDisplayFor(state, xvfb);
+  if (displayVar.empty()) return;
   const std::vector<std::string> env = {displayVar, "SDL_RENDER_DRIVER=software"};
   double ours = 0, theirs = 0;
   long drawn = 0;
@@ -326,10 +324,7 @@ void BM_LivePictureCpuVsFfplay(benchmark::State& state) {
               std::this_thread::sleep_until(begin + std::chrono::microseconds(16667));
             }
           };
-          frames(kSettle);
-          double before = OwnCpuSeconds();
-          frames(kMeasure);
-          ours += (OwnCpuSeconds() - before) / kMeasure;
+          ours += OwnCpuPerSecond(frames, kSettle, kMeasure);
           capture->Stop();
           double peerCpu = PeerCpuPerSecond(peer, env, kSettle, kMeasure);
           if (peerCpu <= 0) {

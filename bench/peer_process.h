@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,12 +58,32 @@ inline int StartDisplayFor(benchmark::State& state, pid_t& pid) {
   return number;
 }
 
+// A display as above that this process draws on too: the peers' "DISPLAY=:N", or empty with
+// the benchmark skipped.
+inline std::string UseDisplayFor(benchmark::State& state, pid_t& pid) {
+  int number = StartDisplayFor(state, pid);
+  if (number < 0) return {};
+  const std::string display = ":" + std::to_string(number);
+  ::setenv("DISPLAY", display.c_str(), 1);
+  return "DISPLAY=" + display;
+}
+
 // The CPU seconds this process has used, all its threads included.
 inline double OwnCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// This process's CPU per second of `run` (which runs its frames for the seconds it is given):
+// run for `settle` seconds, then measured over `measure`, as PeerCpuPerSecond measures a peer.
+inline double OwnCpuPerSecond(const std::function<void(double)>& run, double settle,
+                              double measure) {
+  run(settle);
+  const double before = OwnCpuSeconds();
+  run(measure);
+  return (OwnCpuSeconds() - before) / measure;
 }
 
 // The command line as one would type it, for a benchmark's output.

@@ -202,11 +202,7 @@ void BM_MainThreadFrameWhilePlaying720p(benchmark::State& state) {
   enum Drawing { kNone, kOffscreen, kWindow };
   auto drawing = static_cast<Drawing>(state.range(0));
   pid_t xvfb = 0;
-  if (drawing == kWindow) {
-    int display = StartDisplayFor(state, xvfb);
-    if (display < 0) return;
-    ::setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-  }
+  if (drawing == kWindow && UseDisplayFor(state, xvfb).empty()) return;
   std::string error;
   std::unique_ptr<render::Window> window;
   std::unique_ptr<render::Renderer> offscreen;
@@ -296,10 +292,8 @@ void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
     return;
   }
   pid_t xvfb = 0;
-  int display = StartDisplayFor(state, xvfb);
-  if (display < 0) return;
-  const std::string displayVar = "DISPLAY=:" + std::to_string(display);
-  ::setenv("DISPLAY", displayVar.c_str() + 8, 1);
+  const std::string displayVar = UseDisplayFor(state, xvfb);
+  if (displayVar.empty()) return;
   double ours = 0, theirs = 0;
   long drawn = 0;
   {
@@ -345,10 +339,7 @@ void BM_VideoPlayingCpuVsMpv(benchmark::State& state) {
                   pacer.Next(Clock::now(), shown, phone.world().NextDueIn()));
             }
           };
-          frames(kSettle);
-          double before = OwnCpuSeconds();
-          frames(kMeasure);
-          ours += (OwnCpuSeconds() - before) / kMeasure;
+          ours += OwnCpuPerSecond(frames, kSettle, kMeasure);
           phone.controller().BackVideoPlayer();
           double peerCpu = PeerCpuPerSecond(peer, {displayVar}, kSettle, kMeasure);
           if (peerCpu <= 0) {
