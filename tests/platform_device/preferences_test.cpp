@@ -293,34 +293,29 @@ TEST(SqlitePreferencesTest, AStoreThatCannotBeWrittenIsReadAndHoldsChangesUntilI
     }
     refused_disk::GiveAway(dir.path());
     std::string before = ReadBytes(data / SqlitePreferences::kFileName);
-    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
-      refusal.refuse(data);
-      std::vector<std::string> logged;
-      try {
-        SqlitePreferences prefs(data, [&](std::string line) { logged.push_back(line); });
-        CHILD_EXPECT(prefs.GetInt("Stars") == 3);
-        CHILD_EXPECT(prefs.GetString("UserName") == "Ada");
-        CHILD_EXPECT(logged.size() == 1);
-        CHILD_EXPECT(!logged.empty() && logged[0].find("kept in memory") != std::string::npos &&
-                     logged[0].find(data.string()) != std::string::npos);
-        // Held, read back, and logged no further.
-        CHILD_EXPECT(!prefs.SetInt("Stars", 4));
-        CHILD_EXPECT(!prefs.DeleteKey("Volume"));
-        CHILD_EXPECT(!prefs.SetString("UserName", "Bo"));
-        CHILD_EXPECT(prefs.GetInt("Stars") == 4);
-        CHILD_EXPECT(!prefs.HasKey("Volume"));
-        CHILD_EXPECT(prefs.GetString("UserName") == "Bo");
-        CHILD_EXPECT(logged.size() == 1);
-        CHILD_EXPECT(ReadBytes(data / SqlitePreferences::kFileName) == before);
-        // The next write once the disk takes it stores what was held too.
-        refusal.allow(data);
-        CHILD_EXPECT(prefs.SetInt("Level", 7));
-        CHILD_EXPECT(prefs.GetInt("Stars") == 4);
-      } catch (const std::exception& e) {
-        wrong += std::string(" threw: ") + e.what();
-      }
-      for (const auto& line : logged) wrong += "\n  log: " + line;
-    });
+    std::string wrong =
+        refused_disk::InChildLogged([&](std::string& wrong, refused_disk::Log& logged) {
+          refusal.refuse(data);
+          SqlitePreferences prefs(data, refused_disk::KeepIn(logged));
+          CHILD_EXPECT(prefs.GetInt("Stars") == 3);
+          CHILD_EXPECT(prefs.GetString("UserName") == "Ada");
+          CHILD_EXPECT(logged.size() == 1);
+          CHILD_EXPECT(!logged.empty() && logged[0].find("kept in memory") != std::string::npos &&
+                       logged[0].find(data.string()) != std::string::npos);
+          // Held, read back, and logged no further.
+          CHILD_EXPECT(!prefs.SetInt("Stars", 4));
+          CHILD_EXPECT(!prefs.DeleteKey("Volume"));
+          CHILD_EXPECT(!prefs.SetString("UserName", "Bo"));
+          CHILD_EXPECT(prefs.GetInt("Stars") == 4);
+          CHILD_EXPECT(!prefs.HasKey("Volume"));
+          CHILD_EXPECT(prefs.GetString("UserName") == "Bo");
+          CHILD_EXPECT(logged.size() == 1);
+          CHILD_EXPECT(ReadBytes(data / SqlitePreferences::kFileName) == before);
+          // The next write once the disk takes it stores what was held too.
+          refusal.allow(data);
+          CHILD_EXPECT(prefs.SetInt("Level", 7));
+          CHILD_EXPECT(prefs.GetInt("Stars") == 4);
+        });
     EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
     EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
     SqlitePreferences reopened(data);
@@ -339,22 +334,17 @@ TEST(SqlitePreferencesTest, AFolderThatCannotBeMadeStartsEmptyAndHoldsChanges) {
     fs::create_directory(parent);
     refused_disk::GiveAway(dir.path());
     fs::path data = parent / "data";
-    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
-      refusal.refuse(parent);
-      std::vector<std::string> logged;
-      try {
-        SqlitePreferences prefs(data, [&](std::string line) { logged.push_back(line); });
-        CHILD_EXPECT(!prefs.HasKey("Stars"));
-        CHILD_EXPECT(!prefs.SetInt("Stars", 2));
-        CHILD_EXPECT(prefs.GetInt("Stars") == 2);
-        CHILD_EXPECT(logged.size() == 1);
-        refusal.allow(parent);
-        CHILD_EXPECT(prefs.SetInt("Level", 1));
-      } catch (const std::exception& e) {
-        wrong += std::string(" threw: ") + e.what();
-      }
-      for (const auto& line : logged) wrong += "\n  log: " + line;
-    });
+    std::string wrong =
+        refused_disk::InChildLogged([&](std::string& wrong, refused_disk::Log& logged) {
+          refusal.refuse(parent);
+          SqlitePreferences prefs(data, refused_disk::KeepIn(logged));
+          CHILD_EXPECT(!prefs.HasKey("Stars"));
+          CHILD_EXPECT(!prefs.SetInt("Stars", 2));
+          CHILD_EXPECT(prefs.GetInt("Stars") == 2);
+          CHILD_EXPECT(logged.size() == 1);
+          refusal.allow(parent);
+          CHILD_EXPECT(prefs.SetInt("Level", 1));
+        });
     EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
     EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
     SqlitePreferences reopened(data);

@@ -150,29 +150,24 @@ TEST(SecureKeyStoreTest, ADiskThatRefusesTheKeyDoesNotStopTheStart) {
     std::string text = SecureKeyStore(stored).Protect("hunter2");
     std::string key = ReadAll(stored / SecureKeyStore::kKeyFileName);
     refused_disk::GiveAway(dir.path());
-    std::string wrong = refused_disk::InChild([&](std::string& wrong) {
-      refusal.refuse(data);
-      std::vector<std::string> logged;
-      auto log = [&](std::string line) { logged.push_back(line); };
-      try {
-        SecureKeyStore existing(stored, log);
-        CHILD_EXPECT(existing.Unprotect(text) == "hunter2");
-        CHILD_EXPECT(logged.empty());
-        // Its 32 bytes still fit on the nearly full disk; the read-only folder takes none.
-        SecureKeyStore fresh(data / "fresh", log);
-        CHILD_EXPECT(logged.size() == (fs::exists(data / "fresh") ? 0u : 1u));
-        std::string mine = fresh.Protect("1234");
-        CHILD_EXPECT(fresh.Unprotect(mine) == "1234");
-        // The session's key is the one stored once the disk takes it: what it protected stays
-        // readable after a restart.
-        refusal.allow(data);
-        fresh.Protect("again");
-        CHILD_EXPECT(SecureKeyStore(data / "fresh").Unprotect(mine) == "1234");
-      } catch (const std::exception& e) {
-        wrong += std::string(" threw: ") + e.what();
-      }
-      for (const auto& line : logged) wrong += "\n  log: " + line;
-    });
+    std::string wrong =
+        refused_disk::InChildLogged([&](std::string& wrong, refused_disk::Log& logged) {
+          refusal.refuse(data);
+          auto log = refused_disk::KeepIn(logged);
+          SecureKeyStore existing(stored, log);
+          CHILD_EXPECT(existing.Unprotect(text) == "hunter2");
+          CHILD_EXPECT(logged.empty());
+          // Its 32 bytes still fit on the nearly full disk; the read-only folder takes none.
+          SecureKeyStore fresh(data / "fresh", log);
+          CHILD_EXPECT(logged.size() == (fs::exists(data / "fresh") ? 0u : 1u));
+          std::string mine = fresh.Protect("1234");
+          CHILD_EXPECT(fresh.Unprotect(mine) == "1234");
+          // The session's key is the one stored once the disk takes it: what it protected stays
+          // readable after a restart.
+          refusal.allow(data);
+          fresh.Protect("again");
+          CHILD_EXPECT(SecureKeyStore(data / "fresh").Unprotect(mine) == "1234");
+        });
     EXPECT_EQ(wrong.find('['), std::string::npos) << wrong;
     EXPECT_EQ(wrong.find("threw"), std::string::npos) << wrong;
     EXPECT_EQ(ReadAll(stored / SecureKeyStore::kKeyFileName), key);

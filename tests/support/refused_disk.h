@@ -10,7 +10,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace refused_disk {
@@ -40,6 +42,26 @@ inline std::string InChild(const std::function<void(std::string& wrong)>& body) 
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     wrong += " (the child ended with status " + std::to_string(status) + ")";
   return wrong;
+}
+
+using Log = std::vector<std::string>;
+
+// InChild for a store that logs: `body` hands the store a logger that keeps its lines in
+// `logged` (KeepIn); an exception, and every line logged, are added to what is found wrong.
+inline std::string InChildLogged(const std::function<void(std::string& wrong, Log& logged)>& body) {
+  return InChild([&](std::string& wrong) {
+    Log logged;
+    try {
+      body(wrong, logged);
+    } catch (const std::exception& e) {
+      wrong += std::string(" threw: ") + e.what();
+    }
+    for (const auto& line : logged) wrong += "\n  log: " + line;
+  });
+}
+
+inline std::function<void(std::string)> KeepIn(Log& logged) {
+  return [&logged](std::string line) { logged.push_back(std::move(line)); };
 }
 
 // The two ways a phone's storage refuses writes, each undone while the store is open: the disk
