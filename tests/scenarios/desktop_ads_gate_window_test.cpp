@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/window_drive.h"
 #include "tinyphone_run.h"
 
 namespace {
@@ -32,18 +33,10 @@ TEST(DesktopAdsGateWindow, NoSdkLinesTheHouseAdAndTheSettingsGate) {
   // across, 180 down; its Back at (270, 800). "mark" notes where the trace stood.
   std::ofstream(dir / "drive.sh")
       << "B=" << TINYPHONE_BINARY << "\ncd " << dir << "\n"
-      << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
-      << "count() { grep -c \"$1\" trace.txt; }\n"
+      << window_drive::Preamble() << "count() { grep -c \"$1\" trace.txt; }\n"
       << "wait_count() { for i in $(seq 600); do [ $(count \"$1\") -ge $2 ] && return; sleep 0.1;"
          " done; }\n"
-      << "num() { case $1 in two) echo 2;; three) echo 3;; four) echo 4;; five) echo 5;;"
-         " six) echo 6;; seven) echo 7;; eight) echo 8;; nine) echo 9;; esac; }\n"
-      << "answer() { set -- $(grep 'gate question' trace.txt | tail -1 | sed 's/.*What is //;"
-         " s/?//'); echo $(( $(num $1) + $(num $3) )); }\n"
-      << "press() { xdotool mousemove --window $WID $1 $2 click 1; sleep 0.3; }\n"
-      << "digit() { i=$(( $1 == 0 ? 10 : $1 - 1 )); press $(( (540 + (i % 3 - 1) * 280) / 2 ))"
-         " $(( (840 + (i / 3) * 180) / 2 )); }\n"
-      << "type_number() { digit $(( $1 / 10 )); digit $(( $1 % 10 )); }\n"
+      << "answer() { answer_in trace.txt; }\n"
       << "settings() { press 420 440; wait_count 'gate ask settings' $1; }\n"
       << "mark() { wc -l < trace.txt > $1; }\n"
       << "$B --sim net,audio,battery,clock,camera,mic,gallery,url --data-dir data --trace"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/window_drive.h"
 #include "platform/device/sqlite_preferences.h"
 #include "tinyphone_run.h"
 
@@ -29,20 +30,13 @@ TEST(SettingsDesktop, DragTypeAndPermissionDialogAcrossTwoRuns) {
   // across, 180 down; its Back at (270, 800).
   std::ofstream(dir / "drive.sh")
       << "B=" << TINYPHONE_BINARY << "\ncd " << dir << "\n"
-      << "export SDL_RENDER_DRIVER=software ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\n"
+      << window_drive::Preamble()
       // Each step waits for the trace line that says the screen is there (the window's trace
       // goes out line by line), then for its 1-second transition.
       << "count() { grep -c \"$2\" $1.txt; }\n"
       << "wait_for() { for i in $(seq 900); do [ $(count $1 \"$2\") -ge ${3:-1} ] && return;"
          " sleep 0.1; done; }\n"
-      << "num() { case $1 in two) echo 2;; three) echo 3;; four) echo 4;; five) echo 5;;"
-         " six) echo 6;; seven) echo 7;; eight) echo 8;; nine) echo 9;; esac; }\n"
-      << "answer() { set -- $(grep 'gate question' $1.txt | tail -1 | sed 's/.*What is //;"
-         " s/?//'); echo $(( $(num $1) + $(num $3) )); }\n"
-      << "press() { xdotool mousemove --window $WID $1 $2 click 1; sleep 0.3; }\n"
-      << "digit() { i=$(( $1 == 0 ? 10 : $1 - 1 )); press $(( (540 + (i % 3 - 1) * 280) / 2 ))"
-         " $(( (840 + (i / 3) * 180) / 2 )); }\n"
-      << "pass_gate() { A=$(answer $1); digit $(( A / 10 )); digit $(( A % 10 )); }\n"
+      << "pass_gate() { type_number $(answer_in $1.txt); }\n"
       << "open_page() {\n"
       << "  $B --sim net,audio,ads,battery,clock,camera,mic,gallery,url --data-dir data --trace"
          " > $1.txt 2> $1.err &\n"
