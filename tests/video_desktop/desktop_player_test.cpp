@@ -600,6 +600,14 @@ struct FakeResolver {
     ::setenv("FAKE_RESOLVER_URL", url.c_str(), 1);
   }
   ~FakeResolver() { fs::remove(args); }
+  // The backend's settings for playing pages through this resolver, given `seconds` for each.
+  DesktopVideoBackend::Settings Settings(double seconds) const {
+    auto settings = LocalSettings();
+    settings.useResolver = true;
+    settings.resolver = resolver;
+    settings.resolver.timeLimitSeconds = seconds;
+    return settings;
+  }
   std::vector<std::string> Args() const {
     std::vector<std::string> lines;
     std::ifstream in(args);
@@ -647,11 +655,7 @@ TEST(UrlResolver, RunsTheProgramWithItsArgumentsAndRefusesBadAnswers) {
 TEST(UrlResolver, APageUrlPlaysThroughTheResolver) {
   Server server;
   FakeResolver fake("good", server.Url("/av_sync.webm"));
-  auto settings = LocalSettings();
-  settings.useResolver = true;
-  settings.resolver = fake.resolver;
-  settings.resolver.timeLimitSeconds = 5;
-  Rig rig(settings);
+  Rig rig(fake.Settings(5));
   Watch& watch = rig.watch;
   auto session = rig.Open(server.Url("/page.html"), Quality::Standard);
   Drive(*session, 8, [&] { return watch.started > 0 || watch.failed > 0; });
@@ -713,11 +717,7 @@ TEST(UrlResolver, OneThatClosesItsOutputAndHangsIsKilledAtItsTimeLimit) {
 TEST(UrlResolver, ClosingTheSessionStopsAHangingResolverAtOnce) {
   Server server;
   FakeResolver fake("hang", "");
-  auto settings = LocalSettings();
-  settings.useResolver = true;
-  settings.resolver = fake.resolver;
-  settings.resolver.timeLimitSeconds = 20;
-  Rig rig(settings);
+  Rig rig(fake.Settings(20));
   auto session = rig.Open(server.Url("/page.html"));
   const auto child = fake.args.string() + ".child";
   for (int i = 0; i < 400 && !fs::exists(child); ++i) {
@@ -747,11 +747,7 @@ TEST(UrlResolver, ANetworkPlaylistCannotMakeThePlayerReadALocalFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.playlist);
     FakeResolver fake("good", server.Url(std::string("/") + c.playlist + ".m3u8"));
-    auto settings = LocalSettings();
-    settings.useResolver = true;
-    settings.resolver = fake.resolver;
-    settings.resolver.timeLimitSeconds = 5;
-    Rig rig(settings);
+    Rig rig(fake.Settings(5));
     Watch& watch = rig.watch;
     auto session = rig.Open(server.Url("/page.html"), Quality::Standard);
     Drive(*session, 8, [&] { return watch.started > 0 || watch.failed > 0; });
